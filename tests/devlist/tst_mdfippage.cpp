@@ -9,6 +9,7 @@
 #include "db/dbmanager.h"
 #include "db/devmanager.h"
 #include "device/common_devfunc.h"
+#include "device/dev_jobRunner.h"
 #include "device/dev_operateStatus.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_mdfIpCommands.h"
@@ -16,6 +17,7 @@
 #include "mdfip/basic_mdfIpDlg.h"
 #include "mdfip/basic_mdfIpTableModel.h"
 #include "mdfip/basic_modifyIPWgt.h"
+#include "mdfip/mdfip_fileImport.h"
 #include "mdfip/mdfip_pageRecords.h"
 #include "support/devlistpage.h"
 #include "support/netaddresscases.h"
@@ -34,6 +36,7 @@
 #include <QMutex>
 #include <QMutexLocker>
 #include <QScopeGuard>
+#include <QThread>
 #include <QTimer>
 #include <QtTest>
 
@@ -136,6 +139,8 @@ private slots:
     void dialogProposesOnlyAddressesNoListedDeviceHolds();
     void unreadableOrEmptyFileFailsEveryDevice_data();
     void unreadableOrEmptyFileFailsEveryDevice();
+    void fileIsReadInAJobWithTheSameRefusals();
+    void importLeftDuringTheReadShowsNothingLater();
     void exportWritesOwnerOnlyTenColumnFile();
     void historyKeepsOneEntryPerMovedDevice();
     void rendersDialogWithDozenRows();
@@ -799,10 +804,103 @@ void TestMdfIpPage::unreadableOrEmptyFileFailsEveryDevice()
     QCOMPARE(expected, 2);
     // The import dialog counts one report per device: a file that cannot be read still completes it.
     const QPair<int, int> failed{int(OPERATE_MODIFY_FAILED), 1};
-    QCOMPARE(imported, (QList<QPair<int, int>>{failed, failed}));
+    QTRY_COMPARE(imported, (QList<QPair<int, int>>{failed, failed}));
+    QTRY_VERIFY(!page->addressChange().fileImport()->isReading());
     QCOMPARE(handed.size(), handedOn);
     if (handedOn)
         QCOMPARE(handed.first(), 0);
+}
+
+namespace {
+
+// Writes a modify-IP file of the given rows after its header line (line 1).
+bool writeModifyFile(const QString &path, const QByteArray &rows)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write(mdfipcsv::headerLabels().join(QLatin1Char(',')).toUtf8() + "\n");
+    file.write(rows);
+    return true;
+}
+
+} // namespace
+
+// The file is read and checked in a job: nothing is reported in the turn of the request, the reader
+// runs on another thread, and the same rows and refusals come afterwards.
+void TestMdfIpPage::fileIsReadInAJobWithTheSameRefusals()
+{
+    auto page = makePage(2, {dev(1, 10), dev(2, 11), dev(3, 12)}, false);
+    select(*page, {1, 2});
+    const QString path = m_dir->filePath(QStringLiteral("modify.csv"));
+    QVERIFY(writeModifyFile(path,
+                            "127.0.9.10,SN10,025A00090010,2,80,10.29.0.50,255.255.255.0,10.29.0.1,admin,123456\n"
+                            "127.0.9.11,SN11,025A00090011,2,80,10.29.0.50,255.255.255.0,10.29.0.1,admin,123456\n"));
+    CMdfIpFileImport *reader = page->addressChange().fileImport();
+    QStringList refused;
+    connect(reader, &CMdfIpFileImport::sigRowsRefused, this, [&refused](QString lines) { refused << lines; });
+    QList<QPair<int, int>> imported;
+    connect(page.get(), &CBasicMainWgt::sigImportResult, this,
+            [&imported](OPERATE_STATUS_E s, qint32 n) { imported << qMakePair(int(s), int(n)); });
+    QList<QList<CBatchEditNetAddrBean>> handed;
+    connect(page.get(), &CBasicMainWgt::sigMdfIp, this,
+            [&handed](QList<CBatchEditNetAddrBean> &list, bool) { handed << list; });
+
+    page->addressChange().slotGetDevList(path, false);
+    QVERIFY(reader->isReading());
+    QVERIFY(refused.isEmpty());
+    QVERIFY(imported.isEmpty());
+    QVERIFY(handed.isEmpty());
+
+    QTRY_COMPARE_WITH_TIMEOUT(handed.size(), 1, 10000);
+    QVERIFY(!reader->isReading());
+    QVERIFY(reader->lastReaderThread() != QThread::currentThreadId());
+    QCOMPARE(refused, QStringList{QStringLiteral("Line 3, column 6: The new IP address is also given on line 2")});
+    // The refused row's device is reported failed before the engine's result for the row sent.
+    QVERIFY(!imported.isEmpty());
+    QCOMPARE(imported.first(), qMakePair(int(OPERATE_MODIFY_FAILED), 1));
+    QCOMPARE(handed.first().size(), 1);
+    QCOMPARE(handed.first().first().m_lIndex, qint64(1));
+    QCOMPARE(handed.first().first().m_strText3, QStringLiteral("10.29.0.50"));
+}
+
+// The user closes the import dialog while the file is still being read: the page shows it is loading
+// until then, and nothing of that read is reported or sent afterwards.
+void TestMdfIpPage::importLeftDuringTheReadShowsNothingLater()
+{
+    auto page = makePage(2, {dev(1, 10), dev(2, 11)}, false);
+    select(*page, {1, 2});
+    const QString path = m_dir->filePath(QStringLiteral("modify.csv"));
+    QVERIFY(writeModifyFile(path,
+                            "127.0.9.10,SN10,025A00090010,2,80,10.29.0.60,255.255.255.0,10.29.0.1,admin,123456\n"
+                            "127.0.9.99,SN99,025A00090099,2,80,10.29.0.61,255.255.255.0,10.29.0.1,admin,123456\n"));
+    CBasicImportDlg::setFileDialogHook([path](bool, const QString &, const QString &) { return path; });
+    const auto unhook = qScopeGuard([] { CBasicImportDlg::setFileDialogHook(nullptr); });
+    int reports = 0;
+    connect(page.get(), &CBasicMainWgt::sigImportResult, this, [&reports](OPERATE_STATUS_E, qint32) { ++reports; });
+    connect(page->addressChange().fileImport(), &CMdfIpFileImport::sigRowsRefused, this,
+            [&reports](QString) { ++reports; });
+    int handed = 0;
+    connect(page.get(), &CBasicMainWgt::sigMdfIp, this, [&handed](QList<CBatchEditNetAddrBean> &, bool) { ++handed; });
+    bool ran = false;
+    whenModal(
+        page.get(), [&page] { return page->addressChange().importDialog(); },
+        [&](QDialog *d) {
+            ran = true;
+            auto *dlg = static_cast<CBasicImportDlg *>(d);
+            dlg->slotImportPathBtn();
+            dlg->slotOkBtn();
+            QVERIFY(!dlg->waitWidget()->isHidden());
+            QVERIFY(page->addressChange().fileImport()->isReading());
+            dlg->close();
+        });
+    page->addressChange().slotImportMdfIP();
+    QVERIFY(ran);
+    QTRY_COMPARE_WITH_TIMEOUT(CDevJobRunner::pendingJobs(), 0, 10000);
+    QCoreApplication::processEvents();
+    QVERIFY(!page->addressChange().fileImport()->isReading());
+    QCOMPARE(reports, 0);
+    QCOMPARE(handed, 0);
 }
 
 void TestMdfIpPage::exportWritesOwnerOnlyTenColumnFile()

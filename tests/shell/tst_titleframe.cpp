@@ -8,6 +8,7 @@
 #include "widgets/msgdlg.h"
 
 #include <QAction>
+#include <QFile>
 #include <QFrame>
 #include <QLabel>
 #include <QMenu>
@@ -31,6 +32,7 @@ private slots:
     void staleHintFlagIsClearedAtConstruction();
     void hintCodes_data();
     void hintCodes();
+    void hintsEndingWithNoneShownWriteNothing();
     void helpMenuEntries_data();
     void helpMenuEntries();
     void savePrompt_data();
@@ -174,6 +176,20 @@ void TestTitleFrame::hintCodes()
         QCOMPARE(bar.downloadHintText()->text(), QStringLiteral("Downloading the upgrade package, 1/3."));
     QCOMPARE(iniValue(QStringLiteral("TitleStatus/IsShow")).toBool(), upgradeShown || downloadShown);
     QCOMPARE(bar.hintState(), codes.last());
+}
+
+// A project switch with no upgrade running ends both hints: the settings file is not written again.
+void TestTitleFrame::hintsEndingWithNoneShownWriteNothing()
+{
+    CTitleFrame bar;
+    QVERIFY(QFile::exists(cfgFilePath()));
+    QVERIFY(QFile::remove(cfgFilePath()));
+    bar.slotUgdParamChanged(3, QString());
+    bar.slotUgdParamChanged(4, QString());
+    QVERIFY(!QFile::exists(cfgFilePath()));
+    // A hint that is shown is still written.
+    bar.slotUgdParamChanged(1, QString());
+    QCOMPARE(iniValue(QStringLiteral("TitleStatus/IsShow")).toBool(), true);
 }
 
 void TestTitleFrame::helpMenuEntries_data()

@@ -4,6 +4,7 @@
 
 #include "common/common_func.h"
 #include "device/common_devfunc.h"
+#include "device/dev_jobRunner.h"
 #include "device/dev_operateStatus.h"
 #include "device/thread_devLogin.h"
 #include "support/screenfit.h"
@@ -43,6 +44,7 @@
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QThread>
 #include <QToolTip>
 #include <QtTest>
 
@@ -138,6 +140,7 @@ private slots:
     void downloadedPackageListIsATemplateTheDialogTakes();
     void upgradeDialogSaysWhatItRefuses_data();
     void upgradeDialogSaysWhatItRefuses();
+    void templateIsReadInAJobAndDroppedWithTheDialog();
     void channelUpgradeOfSeveralModelsAsksFirst_data();
     void channelUpgradeOfSeveralModelsAsksFirst();
     void upgradeDialogKeepsItsButtonsInPlace_data();
@@ -592,6 +595,7 @@ void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()
 
     dlg.pathEdit()->setText(m_fileAnswer);
     dlg.slotOkBtnClicked();
+    QTRY_VERIFY(!dlg.isReadingTemplate());
     // A path that names no package refuses the import, with its line, the file and the reason.
     QVERIFY(dlg.result() != int(QDialog::Accepted));
     QCOMPARE(m_messages.last(), QStringLiteral("These upgrade files were refused:\nLine 4: /nowhere/fw.zip: The "
@@ -604,6 +608,7 @@ void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()
     file.write(lines.join(QLatin1Char('\n')).toUtf8() + "\n");
     file.close();
     dlg.slotOkBtnClicked();
+    QTRY_VERIFY(!dlg.isReadingTemplate());
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
     QCOMPARE(m_messages.last(), QStringLiteral("Do you want to upgrade the software?"));
     const QList<CUIDeviceBean> prepared = dlg.getUpgradeDevList();
@@ -640,6 +645,7 @@ void TestCustomUpgrade::channelTemplateRowsCompleteTheirDevice()
     file.close();
     dlg.pathEdit()->setText(m_fileAnswer);
     dlg.slotOkBtnClicked();
+    QTRY_VERIFY(!dlg.isReadingTemplate());
     const QList<CUIDeviceBean> prepared = dlg.getUpgradeDevList();
     QCOMPARE(prepared.size(), 1);
     QCOMPARE(getUpgradeScope(prepared.first()), 2);
@@ -872,6 +878,7 @@ void TestCustomUpgrade::downloadedPackageListIsATemplateTheDialogTakes()
     QVERIFY(dlg.checkDownloadButton()->isEnabled());
     QCOMPARE(dlg.pathEdit()->text(), file);
     dlg.slotOkBtnClicked();
+    QTRY_VERIFY(!dlg.isReadingTemplate());
     const QList<CUIDeviceBean> prepared = dlg.getUpgradeDevList();
     QCOMPARE(prepared.size(), 1);
     QCOMPARE(prepared.first().m_strUpgradePath, QFileInfo(folder + name).absoluteFilePath());
@@ -942,8 +949,61 @@ void TestCustomUpgrade::upgradeDialogSaysWhatItRefuses()
     m_messages.clear();
     m_answer = 0;
     dlg.slotOkBtnClicked();
+    QTRY_VERIFY(!dlg.isReadingTemplate());
     QCOMPARE(m_messages, QStringList{said});
     QVERIFY(dlg.result() != QDialog::Accepted);
+}
+
+// The template is read off the window thread while the dialog shows it is loading; a dialog left
+// during the read shows nothing of it afterwards.
+void TestCustomUpgrade::templateIsReadInAJobAndDroppedWithTheDialog()
+{
+    const QString dir = getAppDirPath() + QStringLiteral("jobread/");
+    QDir(dir).removeRecursively();
+    writePackage(dir + QStringLiteral("good.bin"));
+    {
+        QFile out(dir + QStringLiteral("template.csv"));
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write("2\nIP/Channel,Port,Model,Version,Path\n10.9.0.1,80,VX-IPC-2231,V1.0.0,good.bin\n");
+    }
+    const QList<CUIDeviceBean> devices{pageDevice(1, QStringLiteral("10.9.0.1")),
+                                       pageDevice(2, QStringLiteral("10.9.0.2"))};
+    m_answer = 0;
+    {
+        CDeviceUpgrade dlg(devices);
+        dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_DEVICE);
+        dlg.templateRadio()->click();
+        dlg.pathEdit()->setText(dir + QStringLiteral("template.csv"));
+        m_messages.clear();
+        dlg.slotOkBtnClicked();
+        QVERIFY(dlg.isReadingTemplate());
+        QVERIFY(!dlg.waitWidget()->isHidden());
+        QVERIFY(!dlg.okButton()->isEnabled());
+        QVERIFY(m_messages.isEmpty());
+        QTRY_VERIFY(!dlg.isReadingTemplate());
+        QVERIFY(dlg.templateReaderThread() != QThread::currentThreadId());
+        QVERIFY(dlg.waitWidget()->isHidden());
+        QVERIFY(dlg.okButton()->isEnabled());
+        QCOMPARE(m_messages, QStringList{QStringLiteral("Do you want to upgrade the software?")});
+        QCOMPARE(dlg.getUpgradeDevList().size(), 1);
+        QCOMPARE(dlg.getUpgradeDevList().first().m_strUpgradePath,
+                 QFileInfo(dir + QStringLiteral("good.bin")).absoluteFilePath());
+    }
+    {
+        CDeviceUpgrade dlg(devices);
+        dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_DEVICE);
+        dlg.templateRadio()->click();
+        dlg.pathEdit()->setText(dir + QStringLiteral("template.csv"));
+        m_messages.clear();
+        dlg.slotOkBtnClicked();
+        QVERIFY(dlg.isReadingTemplate());
+        dlg.slotCancelClicked();
+        QTRY_COMPARE(CDevJobRunner::pendingJobs(), 0);
+        QCoreApplication::processEvents();
+        QVERIFY(m_messages.isEmpty());
+        QVERIFY(dlg.getUpgradeDevList().isEmpty());
+        QCOMPARE(dlg.result(), int(QDialog::Rejected));
+    }
 }
 
 void TestCustomUpgrade::channelUpgradeOfSeveralModelsAsksFirst_data()
@@ -988,6 +1048,7 @@ void TestCustomUpgrade::channelUpgradeOfSeveralModelsAsksFirst()
     m_messages.clear();
     m_answer = answer;
     dlg.slotOkBtnClicked();
+    QTRY_VERIFY(!dlg.isReadingTemplate());
     QCOMPARE(m_messages, said);
     QCOMPARE(dlg.result() == QDialog::Accepted, accepted);
 }

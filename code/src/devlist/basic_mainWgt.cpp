@@ -1,5 +1,6 @@
 #include "devlist/basic_mainWgt.h"
 
+#include "common/common_dropInWorker.h"
 #include "common/common_func.h"
 #include "common/vx_customizedProduct.h"
 #include "common/vx_logThread.h"
@@ -433,7 +434,9 @@ void CBasicMainWgt::hideEvent(QHideEvent *event)
 void CBasicMainWgt::slotFilter(stFilterCondition condition)
 {
     m_oFilterCondition = condition;
-    m_oFilterDevList.clear();
+    // The list before the pass may hold the last reference to thousands of devices a project switch
+    // let go: they are freed off the window thread.
+    dropInWorker(std::exchange(m_oFilterDevList, CSharedBeanList()));
     // A full pass: what the intake changed meanwhile, and the rows still to filter, are part of it.
     m_oStore.takeChangedIds();
     m_lstRowsToFilter.clear();

@@ -241,6 +241,8 @@ void CDevListMdfIpCommands::slotImportMdfIP()
     QPointer<CBasicImportDlg> dialog = m_pImportDlg;
     dialog->setType(5);
     dialog->exec();
+    // A file still being read, or its reports still going out, belongs to the dialog the user left.
+    m_pMdfIpFileImport->cancelRead();
     delete dialog;
     m_pImportDlg = nullptr;
 }
@@ -256,11 +258,15 @@ void CDevListMdfIpCommands::slotGetDevList(QString strPath, bool bExport)
     m_importDevList = devices;
     emit sigSetDevList(m_importDevList);
     // A row may not move a device onto the address of any device the page lists and the file leaves
-    // in place, selected or not.
-    QHash<qint64, QString> listed;
-    for (const CSharedBean &held : m_store.devMap())
-        listed.insert(held->m_lDevId, held->m_strIP);
-    m_pMdfIpFileImport->readMdfIpFile(strPath, m_importDevList, listed);
+    // in place, selected or not. The map is a shared copy, read in the job with the file.
+    const CDevListStore::DevMap shown = m_store.devMap();
+    m_pMdfIpFileImport->startRead(strPath, m_importDevList, [shown]() {
+        QHash<qint64, QString> listed;
+        listed.reserve(shown.size());
+        for (const CSharedBean &held : shown)
+            listed.insert(held->m_lDevId, held->m_strIP);
+        return listed;
+    });
 }
 
 // ---- address results --------------------------------------------------------------------------

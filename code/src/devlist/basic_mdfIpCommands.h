@@ -38,6 +38,7 @@ public:
     CBasicImportDlg *importDialog() const { return m_pImportDlg; }
     // The configuration engine the changes and the list export go to (null without one).
     CCfgCenterThread *engine() const { return m_pEngine; }
+    CMdfIpFileImport *fileImport() const { return m_pMdfIpFileImport; }
     // Whether the engine has read the devices' network settings for the dialog about to open.
     bool isCfgInfoReady() const { return m_bCfgInfoReady; }
     // The devices the running modify-IP import matches its rows with.

@@ -1,5 +1,6 @@
 #include "devlist/basic_projectCommands.h"
 
+#include "common/common_dropInWorker.h"
 #include "db/devmanager.h"
 #include "db/promanager.h"
 #include "device/dev_loginMgr.h"
@@ -127,7 +128,7 @@ void CDevListProjectCommands::switchProject(int projectId)
     CDevListStore::DevMap left = m_store.takeAll();
     m_host.refilterAll();
     // The devices left are freed off the window thread: thousands of them take milliseconds.
-    QtConcurrent::run([left = std::move(left)]() mutable { left.clear(); });
+    dropInWorker(std::move(left));
     m_store.setCurrentProjectId(projectId);
     // A project still being read when another is shown is never listed.
     const int serial = ++m_nOpenSerial;

@@ -3,6 +3,10 @@
 #include "common/vx_logThread.h"
 #include "config/cfg_mdfIpCsv.h"
 
+#include "device/dev_jobRunner.h"
+
+#include <QThread>
+#include <QTimer>
 #include <QVector>
 
 #include <algorithm>
@@ -95,21 +99,23 @@ QList<CsvRowError> CMdfIpFileImport::refuseHeldAddresses(QList<CBatchEditNetAddr
     return refused;
 }
 
-void CMdfIpFileImport::readMdfIpFile(const QString &path, QList<CUIDeviceBean> &devices,
-                                     const QHash<qint64, QString> &listed)
+CMdfIpFileImport::ReadResult CMdfIpFileImport::readAndCheck(const QString &path, const QList<CUIDeviceBean> &devices,
+                                                            const QHash<qint64, QString> &listed)
 {
+    ReadResult result;
+    result.reader = QThread::currentThreadId();
     QList<CBatchEditNetAddrBean> rows;
-    QList<CsvRowError> errors;
     QList<int> lines;
-    if (!mdfipcsv::readFile(path, &rows, &errors, &lines)) {
+    if (!mdfipcsv::readFile(path, &rows, &result.errors, &lines)) {
         LOG_ERROR(QStringLiteral("open file failed."));
-        for (int i = 0; i < devices.size(); ++i)
-            emit sigImportResult(OPERATE_MODIFY_FAILED, 1);
-        return;
+        result.errors.clear();
+        result.nFailed = devices.size();
+        return result;
     }
+    result.bOpened = true;
     int unmatched = 0;
     QList<int> rowIndexes;
-    QList<CBatchEditNetAddrBean> matched = mdfipcsv::matchDevices(rows, devices, &unmatched, &rowIndexes);
+    result.matched = mdfipcsv::matchDevices(rows, devices, &unmatched, &rowIndexes);
     QList<int> matchedLines;
     for (int index : qAsConst(rowIndexes))
         matchedLines << lines.at(index);
@@ -118,17 +124,82 @@ void CMdfIpFileImport::readMdfIpFile(const QString &path, QList<CUIDeviceBean> &
     QHash<qint64, QString> present = listed;
     for (const CUIDeviceBean &device : qAsConst(devices))
         present.insert(device.m_lDevId, device.m_strIP);
-    const QList<CsvRowError> held = refuseHeldAddresses(matched, matchedLines, present);
+    const QList<CsvRowError> held = refuseHeldAddresses(result.matched, matchedLines, present);
     for (const CsvRowError &error : held)
         LOG_WARN(QStringLiteral("modify-IP file: %1").arg(CCsvReader::lineMessage(error)));
-    errors << held;
-    std::stable_sort(errors.begin(), errors.end(),
+    result.errors << held;
+    std::stable_sort(result.errors.begin(), result.errors.end(),
                      [](const CsvRowError &a, const CsvRowError &b) { return a.nLine < b.nLine; });
+    result.nFailed = unmatched + held.size();
+    return result;
+}
+
+void CMdfIpFileImport::readMdfIpFile(const QString &path, QList<CUIDeviceBean> &devices,
+                                     const QHash<qint64, QString> &listed)
+{
+    cancelRead();
+    const quint64 read = ++m_nRead;
+    m_state = State::Reporting;
+    auto result = std::make_shared<ReadResult>(readAndCheck(path, devices, listed));
+    m_lastReaderThread = result->reader;
     // Each refused row is named to the user with its line, column and reason before the devices are
     // counted: its device gets no row, so nothing is sent for it and it is reported as failed.
-    if (!errors.isEmpty())
-        emit sigRowsRefused(CCsvReader::refusedRowsText(errors));
-    for (int i = 0; i < unmatched + held.size(); ++i)
+    if (!result->errors.isEmpty())
+        emit sigRowsRefused(CCsvReader::refusedRowsText(result->errors));
+    for (int i = 0; i < result->nFailed; ++i)
         emit sigImportResult(OPERATE_MODIFY_FAILED, 1);
-    emit sigMdfIp(matched, false);
+    if (result->bOpened)
+        emit sigMdfIp(result->matched, false);
+    if (m_nRead == read)
+        m_state = State::Idle;
+}
+
+void CMdfIpFileImport::startRead(const QString &path, const QList<CUIDeviceBean> &devices, ListedSource listed)
+{
+    cancelRead();
+    const quint64 read = ++m_nRead;
+    m_state = State::Reading;
+    CDevJobRunner::run(
+        this,
+        [path, devices, listed = std::move(listed)]() {
+            return std::make_shared<ReadResult>(
+                readAndCheck(path, devices, listed ? listed() : QHash<qint64, QString>()));
+        },
+        [this, read](const std::shared_ptr<ReadResult> &result) {
+            if (read != m_nRead || m_state != State::Reading)
+                return;
+            m_lastReaderThread = result->reader;
+            m_state = State::Reporting;
+            // Each refused row is named to the user with its line, column and reason before the devices
+            // are counted: its device gets no row, so nothing is sent for it and it is reported as failed.
+            if (!result->errors.isEmpty())
+                emit sigRowsRefused(CCsvReader::refusedRowsText(result->errors));
+            if (read == m_nRead)
+                sendReports(result, 0, read);
+        });
+}
+
+void CMdfIpFileImport::sendReports(std::shared_ptr<ReadResult> result, int sent, quint64 nRead)
+{
+    const int end = std::min(result->nFailed, sent + kReportSlice);
+    for (; sent < end && nRead == m_nRead; ++sent)
+        emit sigImportResult(OPERATE_MODIFY_FAILED, 1);
+    if (nRead != m_nRead)
+        return;
+    if (sent < result->nFailed) {
+        QTimer::singleShot(0, this, [this, result, sent, nRead]() {
+            if (nRead == m_nRead && m_state == State::Reporting)
+                sendReports(result, sent, nRead);
+        });
+        return;
+    }
+    m_state = State::Idle;
+    if (result->bOpened)
+        emit sigMdfIp(result->matched, false);
+}
+
+void CMdfIpFileImport::cancelRead()
+{
+    ++m_nRead;
+    m_state = State::Idle;
 }

@@ -557,7 +557,12 @@ void CTitleFrame::saveHintStatus()
 {
     // isHidden, not isVisible: the bar may not be on screen yet, the boxes' own state is what counts.
     const bool shown = !m_pForm->upgrade.frame->isHidden() || !m_pForm->download.frame->isHidden();
-    m_pSettings->setValue(QStringLiteral("TitleStatus/IsShow"), shown);
+    const QString key = QStringLiteral("TitleStatus/IsShow");
+    // A hint that ends while none was shown (a project switch with no upgrade running) changes
+    // nothing: the file is written only when the state does change.
+    if (m_pSettings->contains(key) && m_pSettings->value(key).toBool() == shown)
+        return;
+    m_pSettings->setValue(key, shown);
     m_pSettings->sync();
 }
 

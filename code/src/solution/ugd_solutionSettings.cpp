@@ -22,6 +22,16 @@ QVariant value(const QString &project, const QString &key, const QVariant &fallb
     return settings.value(key, fallback);
 }
 
+QVariantHash values(const QString &project)
+{
+    QSettings settings(cfgFilePath(), QSettings::IniFormat);
+    settings.beginGroup(groupName(project));
+    QVariantHash all;
+    for (const QString &key : settings.childKeys())
+        all.insert(key, settings.value(key));
+    return all;
+}
+
 void setValue(const QString &project, const QString &key, const QVariant &value)
 {
     // Before a project is chosen there is no group to write: "SolutionCase_" would belong to nobody.

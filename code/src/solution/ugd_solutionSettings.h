@@ -6,6 +6,7 @@
 
 #include <QString>
 #include <QVariant>
+#include <QVariantHash>
 
 namespace SolutionSettings {
 extern const QString kCaseName;    // "SolutionCaseName"
@@ -15,6 +16,9 @@ extern const QString kDescription; // "SolutionDescription"
 
 QString groupName(const QString &project);
 QVariant value(const QString &project, const QString &key, const QVariant &fallback = QVariant());
+// Every key of the project's group, read with one opening of the file (a caller that needs several
+// keys at once reads the file once, not once per key).
+QVariantHash values(const QString &project);
 // Writes nothing while the project name is empty (no project chosen yet).
 void setValue(const QString &project, const QString &key, const QVariant &value);
 } // namespace SolutionSettings

@@ -557,12 +557,14 @@ void CSoultionUgdForm::runCheckDialog(const QList<CUIDeviceBean> &devices)
 
 void CSoultionUgdForm::checkCaseCsvFile()
 {
-    const QString version = setting(SolutionSettings::kCaseVersion).toString();
+    // One reading of the settings file for the three keys.
+    const QVariantHash group = SolutionSettings::values(m_strProjectName);
+    const QString version = group.value(SolutionSettings::kCaseVersion).toString();
     if (version.isEmpty()) {
         m_bWizard = true;
     } else {
-        setModeBox(setting(SolutionSettings::kSmartMode, false).toBool() ? 0 : 1);
-        const QString name = setting(SolutionSettings::kCaseName).toString();
+        setModeBox(group.value(SolutionSettings::kSmartMode, false).toBool() ? 0 : 1);
+        const QString name = group.value(SolutionSettings::kCaseName).toString();
         // The stored name is "<type>-<name>"; the detail keeps the two apart, as the service's requests
         // (latest version, details) name them.
         CUgdCaseDetailInfo stored;

@@ -30,6 +30,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -388,8 +389,8 @@ void CDeviceUpgrade::slotOkBtnClicked()
             warn(tr("Please select the upgrade file."));
             return;
         }
-        if (!importTemplateFile(path))
-            return;
+        readTemplateFile(path);
+        return;
     } else if (m_nUpgradeType == UPGRADE_ONLINE) {
         // An online upgrade asks the update service first: without one it could only fail later.
         if (!CMaintainThread::isUpdateServiceConfigured()) {
@@ -429,6 +430,11 @@ void CDeviceUpgrade::slotOkBtnClicked()
                 device.m_lstUpgradeFiles.append(path);
         }
     }
+    confirmUpgrade();
+}
+
+void CDeviceUpgrade::confirmUpgrade()
+{
     const QString question = m_oUpParamCfg.bTaskEnable ? tr("An upgrade task already exists. Overwrite it?")
                                                        : tr("Do you want to upgrade the software?");
     if (ask(question))
@@ -440,10 +446,45 @@ void CDeviceUpgrade::slotCancelClicked()
     reject();
 }
 
-bool CDeviceUpgrade::importTemplateFile(const QString &path)
+void CDeviceUpgrade::done(int result)
 {
-    QStringList refused;
-    switch (CUpgradeTemplateFile::read(path, m_oDevList, &m_oUpgradeDevList, &refused)) {
+    m_templateRead.cancel();
+    m_pWaitWidget->hide();
+    m_pOkBtn->setEnabled(true);
+    DialogEx::done(result);
+}
+
+void CDeviceUpgrade::readTemplateFile(const QString &path)
+{
+    if (m_templateRead.isRunning())
+        return;
+    m_oUpgradeDevList.clear();
+    m_pOkBtn->setEnabled(false);
+    m_pWaitWidget->setGeometry(0, 0, width(), height());
+    m_pWaitWidget->show();
+    m_pWaitWidget->raise();
+    m_templateRead = CDevJobRunner::run(
+        this,
+        [path, devices = m_oDevList]() {
+            TemplateRead read;
+            read.reader = QThread::currentThreadId();
+            read.nResult = CUpgradeTemplateFile::read(path, devices, &read.prepared, &read.refused);
+            return read;
+        },
+        [this](const TemplateRead &read) {
+            m_templateReader = read.reader;
+            m_pWaitWidget->hide();
+            m_pOkBtn->setEnabled(true);
+            if (importTemplateFile(read))
+                confirmUpgrade();
+        });
+}
+
+bool CDeviceUpgrade::importTemplateFile(const TemplateRead &read)
+{
+    const QStringList &refused = read.refused;
+    m_oUpgradeDevList = read.prepared;
+    switch (CUpgradeTemplateFile::Result(read.nResult)) {
     case CUpgradeTemplateFile::OpenFailed:
         warn(tr("Failed to open file."));
         return false;

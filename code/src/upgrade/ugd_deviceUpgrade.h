@@ -8,6 +8,7 @@
 // for the page.
 
 #include "device/dev_deviceBean.h"
+#include "device/dev_jobRunner.h"
 #include "upgrade/ugd_upgParamCfg.h"
 #include "upgrade/ugd_upgradeColumns.h"
 #include "widgets/dialogex.h"
@@ -81,6 +82,13 @@ public:
     QLabel *onlinePathLabel() const { return m_pOnlinePathLbl; }
     QLabel *noteLabel() const { return m_pNoteLbl; }
     WaitWidget *waitWidget() const { return m_pWaitWidget; }
+    // True while the upgrade template is read in its job (the dialog shows it is loading meanwhile).
+    bool isReadingTemplate() const { return m_templateRead.isRunning(); }
+    // The thread the last template was read on.
+    Qt::HANDLE templateReaderThread() const { return m_templateReader; }
+
+    // A template still being read is dropped with the dialog: nothing of it shows afterwards.
+    void done(int result) override;
 
 signals:
     void sigMaxUpNumChanged(CUpgParamCfg oParam);
@@ -105,8 +113,21 @@ private:
     // The row keeps its room while hidden.
     void keepRowRoom(int row);
     void showParams();
+    // Reads the template in a job (a file of 100,000 rows takes a while) and, once it is read and
+    // usable, asks to upgrade.
+    void readTemplateFile(const QString &path);
+    // The template as its job read it.
+    struct TemplateRead
+    {
+        int nResult = 0;
+        QList<CUIDeviceBean> prepared;
+        QStringList refused;
+        Qt::HANDLE reader = nullptr;
+    };
     // False (after telling the user) when the template cannot be used; true also when no row matched.
-    bool importTemplateFile(const QString &path);
+    bool importTemplateFile(const TemplateRead &read);
+    // The last question before the dialog is accepted.
+    void confirmUpgrade();
     void writeTemplateFile();
     void warn(const QString &text);
     bool ask(const QString &text);
@@ -120,6 +141,8 @@ private:
     QStringList m_lstChannelModels;
     bool m_bChannelUpgrade = false;
     QList<CUIDeviceBean> m_oUpgradeDevList;
+    CDevJob m_templateRead;
+    Qt::HANDLE m_templateReader = nullptr;
     int m_nUpgradeType = UPGRADE_TEMPLATE;
     QList<int> m_oColumnList;
     CUpgParamCfg m_oUpParamCfg;

@@ -49,7 +49,10 @@ private slots:
     void cameraChangeReachesTheDevice();
     void copyWithOneFailingTargetEndsWithTheCounts();
     void copyKeepsEachChannelsOwnHiddenFields();
+    void streamCopyKeepsEachChannelsOwnHiddenWords();
     void imageBatchKeepsEachDevicesOwnHiddenFields();
+    void batchKeepsEachDevicesOwnHiddenFields_data();
+    void batchKeepsEachDevicesOwnHiddenFields();
     void dialogClosesWhileJobsWait();
     void recorderMotionSaveShowsWhatTheDeviceTook();
 
@@ -203,6 +206,64 @@ void TestAdvEngine::copyKeepsEachChannelsOwnHiddenFields()
     }
 }
 
+void TestAdvEngine::streamCopyKeepsEachChannelsOwnHiddenWords()
+{
+    // Every channel's stream list: main, sub, third and a stream of a type the page does not know, each
+    // entry with words of the channel's own around the settings the encoding page sets.
+    const QString ip = QStringLiteral("127.0.5.15");
+    const QList<int> channels{1, 2, 5, 6};
+    QMap<int, QByteArray> before;
+    for (int channel : channels) {
+        QByteArray record(ORVEX_STREAM_CFG_LIST_SIZE, '\0');
+        for (int i = 0; i < record.size(); ++i)
+            record[i] = char((i * 23 + channel * 31) % 251 + 1);
+        const int32_t count = 4;
+        std::memcpy(record.data(), &count, sizeof(count));
+        const int32_t types[] = {0, 1, 2, 5};
+        const int32_t one = 1;
+        const int32_t mainKind = 0;
+        for (int e = 0; e < count; ++e) {
+            std::memcpy(record.data() + 4 + 60 * e, &one, sizeof(one));
+            std::memcpy(record.data() + 4 + 60 * e + 4, &types[e], sizeof(int32_t));
+            std::memcpy(record.data() + 4 + 60 * e + 8, &mainKind, sizeof(mainKind));
+        }
+        QVERIFY(writeSimRecord(ip, ORVEX_SET_STREAM_CFG, record, channel));
+        before.insert(channel, readSimRecord(ip, ORVEX_SET_STREAM_CFG - 1, ORVEX_STREAM_CFG_LIST_SIZE, channel));
+        QCOMPARE(before.value(channel), record);
+    }
+    openOn(loggedInAdvDevice(ip, 101), 1);
+    CAdvCfgDlg *dlg = m_rig.page()->dlg.get();
+    dlg->on_oEncodeBtn_clicked();
+    QVERIFY(pageLoadsEnded(dlg));
+    QTimer::singleShot(0, dlg, [dlg] {
+        CChannelListDlg *picker = dlg->channelPicker();
+        picker->channelBox(1)->click();
+        picker->channelBox(2)->click();
+        picker->channelBox(3)->click();
+        picker->findChild<QCheckBox *>(QStringLiteral("oMainChk"))->click();
+        picker->saveButton()->click();
+    });
+    dlg->on_oCopyBtn_clicked();
+    QVERIFY(dlg->isCopyMode());
+    const int source = int(dlg->deviceList().first().m_lChannelId);
+    stAdvCfgType saved = dlg->getCfgType();
+    CUIDeviceBean self = dlg->deviceList().first();
+    dlg->saveBeanCfgByInfo(&saved, self);
+    auto *text = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
+    QTRY_COMPARE(text->text(), QStringLiteral("Completed. 3 channel(s) succeeded, 0 channel(s) failed."));
+    // The main entry's enabled flag and its codec through Z-Comp mode come from the source; its type,
+    // main-stream kind, the word after them and every other entry stay the channel's own.
+    const QByteArray copied = before.value(source);
+    for (int channel : channels) {
+        if (channel == source)
+            continue;
+        QByteArray expected = before.value(channel);
+        expected.replace(4, 4, copied.mid(4, 4));
+        expected.replace(4 + 16, 44, copied.mid(4 + 16, 44));
+        QCOMPARE(readSimRecord(ip, ORVEX_SET_STREAM_CFG - 1, ORVEX_STREAM_CFG_LIST_SIZE, channel), expected);
+    }
+}
+
 void TestAdvEngine::imageBatchKeepsEachDevicesOwnHiddenFields()
 {
     // Two cameras of one model whose enhancement records differ beyond the seven fields the page sets.
@@ -238,6 +299,140 @@ void TestAdvEngine::imageBatchKeepsEachDevicesOwnHiddenFields()
     const QByteArray after = readSimRecord(ips.at(1), ORVEX_SET_IMAGE_ENHANCE + 1, ORVEX_ENHANCE_SIZE, kChannel);
     QCOMPARE(after.left(kShownBytes), shown.left(kShownBytes));
     QCOMPARE(after.mid(kShownBytes), before.at(1).mid(kShownBytes));
+}
+
+namespace {
+
+// A device record a save writes, with the byte ranges the page shows (offset, length).
+struct stShownRecord
+{
+    UINT32 write;
+    UINT32 read;
+    int size;
+    QList<QPair<int, int>> shown;
+};
+
+bool inShown(const stShownRecord &record, int at)
+{
+    for (const auto &range : record.shown) {
+        if (at >= range.first && at < range.first + range.second)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<stShownRecord>)
+
+void TestAdvEngine::batchKeepsEachDevicesOwnHiddenFields_data()
+{
+    QTest::addColumn<QString>("save");
+    QTest::addColumn<QList<stShownRecord>>("records");
+    // Where the page's marker lands in the first record (-1: the page sets no marker).
+    QTest::addColumn<int>("markerAt");
+
+    // Audio: the input switch, the format, the sampling rate and the gain.
+    const stShownRecord audio{ORVEX_SET_AUDIO_CFG, ORVEX_SET_AUDIO_CFG - 1, ORVEX_AUDIO_CFG_SIZE, {{0, 4}, {8, 12}}};
+    // OSD contents: the area count and the eight area entries.
+    const stShownRecord content{
+        ORVEX_SET_OSD_CONTENT, ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, {{0, 4 + 8 * 596}}};
+    // OSD style on a camera that offers font size and colour: every word.
+    const stShownRecord style{
+        ORVEX_SET_OSD_STYLE, ORVEX_GET_OSD_STYLE, ORVEX_OSD_STYLE_SIZE, {{0, ORVEX_OSD_STYLE_SIZE}}};
+    // Streams of a camera: four entries (main, sub, third and one of a type the page does not know); in
+    // the first three the enabled flag and the codec through the Z-Comp mode.
+    stShownRecord streams{ORVEX_SET_STREAM_CFG, ORVEX_SET_STREAM_CFG - 1, ORVEX_STREAM_CFG_LIST_SIZE, {}};
+    for (int e = 0; e < 3; ++e)
+        streams.shown << qMakePair(4 + 60 * e, 4) << qMakePair(4 + 60 * e + 16, 44);
+    QTest::newRow("encoding") << "encoding" << QList<stShownRecord>{streams} << -1;
+    QTest::newRow("audio") << "audio" << QList<stShownRecord>{audio} << 0;
+    QTest::newRow("OSD contents") << "osd content" << QList<stShownRecord>{content} << 0;
+    QTest::newRow("OSD contents and style") << "osd both" << QList<stShownRecord>{content, style} << 0;
+}
+
+void TestAdvEngine::batchKeepsEachDevicesOwnHiddenFields()
+{
+    QFETCH(QString, save);
+    QFETCH(QList<stShownRecord>, records);
+    QFETCH(int, markerAt);
+
+    // Two cameras of one model whose records differ beyond the fields the page sets.
+    const QStringList ips{QStringLiteral("127.0.5.1"), QStringLiteral("127.0.5.14")};
+    constexpr int kChannel = 1;
+    QMap<QPair<int, UINT32>, QByteArray> before;
+    for (int d = 0; d < ips.size(); ++d) {
+        for (const stShownRecord &r : records) {
+            QByteArray record(r.size, '\0');
+            for (int i = 0; i < record.size(); ++i)
+                record[i] = char((i * 19 + d * 43 + int(r.write)) % 251 + 1);
+            if (r.write == ORVEX_SET_STREAM_CFG) {
+                const int32_t count = 4;
+                std::memcpy(record.data(), &count, sizeof(count));
+                const int32_t types[] = {0, 1, 2, 5};
+                const int32_t mainKind = 0;
+                for (int e = 0; e < count; ++e) {
+                    std::memcpy(record.data() + 4 + 60 * e + 4, &types[e], sizeof(int32_t));
+                    std::memcpy(record.data() + 4 + 60 * e + 8, &mainKind, sizeof(mainKind));
+                }
+            }
+            QVERIFY(writeSimRecord(ips.at(d), r.write, record, kChannel));
+            before.insert({d, r.write}, readSimRecord(ips.at(d), r.read, r.size, kChannel));
+            QCOMPARE(before.value({d, r.write}), record);
+        }
+    }
+    openOn(loggedInAdvDevice(ips.first()), ips.size());
+    CAdvCfgDlg *dlg = m_rig.page()->dlg.get();
+    QCOMPARE(dlg->deviceList().first().m_lChannelId, qint64(kChannel));
+    constexpr int32_t kMarker = 5;
+    if (save == QLatin1String("encoding")) {
+        dlg->on_oEncodeBtn_clicked();
+        QVERIFY(pageLoadsEnded(dlg));
+        dlg->on_oSaveBtn_clicked();
+    } else if (save == QLatin1String("audio")) {
+        dlg->on_oAudioBtn_clicked();
+        QVERIFY(pageLoadsEnded(dlg));
+        static_cast<CFakeAudioPage *>(dlg->audioPage())->marker = kMarker;
+        dlg->on_oSaveBtn_clicked();
+    } else if (save == QLatin1String("osd content")) {
+        dlg->on_oOSDBtn_clicked();
+        QVERIFY(pageLoadsEnded(dlg));
+        static_cast<CFakeOSDPage *>(dlg->osdPage())->marker = kMarker;
+        emit dlg->osdPage()->sigContentChanged();
+    } else {
+        dlg->on_oOSDBtn_clicked();
+        QVERIFY(pageLoadsEnded(dlg));
+        static_cast<CFakeOSDPage *>(dlg->osdPage())->marker = kMarker;
+        dlg->on_oSaveBtn_clicked();
+    }
+    QTRY_COMPARE(m_rig.recorder()->count(), 1);
+    // The page hands the further device to the dialog as it logs in.
+    const stAdvCfgType saved = dlg->getCfgType();
+    CUIDeviceBean further = loggedInAdvDevice(ips.at(1));
+    dlg->saveBeanCfgByInfo(&saved, further);
+    QTRY_COMPARE(m_rig.recorder()->count(), 2);
+    for (const QString &ip : ips)
+        QCOMPARE(m_rig.recorder()->status(ip), qint64(OPERATE_SUCCEED));
+
+    for (const stShownRecord &r : records) {
+        const QByteArray first = readSimRecord(ips.first(), r.read, r.size, kChannel);
+        const QByteArray second = readSimRecord(ips.at(1), r.read, r.size, kChannel);
+        QCOMPARE(first.size(), r.size);
+        QCOMPARE(second.size(), r.size);
+        if (markerAt >= 0 && r.write != ORVEX_SET_OSD_STYLE)
+            QCOMPARE(recordInt32(first, markerAt), kMarker);
+        // What the page shows is the same on both; every other byte is each device's own.
+        for (int i = 0; i < r.size; ++i) {
+            if (inShown(r, i)) {
+                QVERIFY2(first.at(i) == second.at(i), qPrintable(QStringLiteral("shown byte %1").arg(i)));
+            } else {
+                QVERIFY2(first.at(i) == before.value({0, r.write}).at(i),
+                         qPrintable(QStringLiteral("first device, hidden byte %1").arg(i)));
+                QVERIFY2(second.at(i) == before.value({1, r.write}).at(i),
+                         qPrintable(QStringLiteral("further device, hidden byte %1").arg(i)));
+            }
+        }
+    }
 }
 
 void TestAdvEngine::dialogClosesWhileJobsWait()

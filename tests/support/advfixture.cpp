@@ -191,6 +191,38 @@ CAdvDlgSpy::CAdvDlgSpy(CAdvCfgDlg *dlg)
             e.bean = bean;
         });
     });
+    connect(dlg, &CAdvCfgDlg::sigSetEncodeCfgShown, this, [add](const CDevShownFields &shown, CUIDeviceBean &bean) {
+        add("SetEncodeCfgShown", [&](stAdvEmitted &e) {
+            e.records = {shown.record()};
+            e.bean = bean;
+        });
+    });
+    connect(dlg, &CAdvCfgDlg::sigSetEncodeAndModeShown, this, [add](const CDevShownFields &shown, CUIDeviceBean &bean) {
+        add("SetEncodeAndModeShown", [&](stAdvEmitted &e) {
+            e.records = {shown.record()};
+            e.bean = bean;
+        });
+    });
+    connect(dlg, &CAdvCfgDlg::sigSetAudioCfgShown, this, [add](const CDevShownFields &shown, CUIDeviceBean &bean) {
+        add("SetAudioCfgShown", [&](stAdvEmitted &e) {
+            e.records = {shown.record()};
+            e.bean = bean;
+        });
+    });
+    connect(dlg, &CAdvCfgDlg::sigSetOSDCfgShown, this,
+            [add](quint32 kind, const CDevShownFields &shown, CUIDeviceBean &bean) {
+                add("SetOSDCfgShown", [&](stAdvEmitted &e) {
+                    e.kind = kind;
+                    e.records = {shown.record()};
+                    e.bean = bean;
+                });
+            });
+    connect(dlg, &CAdvCfgDlg::sigSetOSDCopyShown, this, [add](const CDevShownFields &shown, CUIDeviceBean &bean) {
+        add("SetOSDCopyShown", [&](stAdvEmitted &e) {
+            e.records = {shown.record()};
+            e.bean = bean;
+        });
+    });
     connect(dlg, &CAdvCfgDlg::sigSetImageCfgShown, this,
             [add](quint32 kind, const CDevShownFields &shown, CUIDeviceBean &bean, const QByteArray &caps) {
                 add("SetImageCfgShown", [&](stAdvEmitted &e) {

@@ -487,6 +487,11 @@ void CAdvCfgDlg::connectEngine(CCfgCenterThread *engine)
     connect(this, &CAdvCfgDlg::sigSetServerCfg, engine, &Engine::onReadyModifyServer);
     connect(this, &CAdvCfgDlg::sigSetServerCfgShown, engine, &Engine::onReadyModifyServerShown);
     connect(this, &CAdvCfgDlg::sigSetImageCfgShown, engine, &Engine::onReadyModifyImageShown);
+    connect(this, &CAdvCfgDlg::sigSetEncodeCfgShown, engine, &Engine::onReadyModifyEncodeShown);
+    connect(this, &CAdvCfgDlg::sigSetEncodeAndModeShown, engine, &Engine::onSetEncodeAndModeShown);
+    connect(this, &CAdvCfgDlg::sigSetAudioCfgShown, engine, &Engine::onReadyModifyAudioShown);
+    connect(this, &CAdvCfgDlg::sigSetOSDCfgShown, engine, &Engine::onReadyModifyOSDShown);
+    connect(this, &CAdvCfgDlg::sigSetOSDCopyShown, engine, &Engine::onReadyModifyOSDCopyShown);
     connect(this, &CAdvCfgDlg::sigSetNVRMotionCfg, engine,
             qOverload<const QByteArray &, const QByteArray &, const QByteArray &, CUIDeviceBean &>(
                 &Engine::onReadyModifyMotion));
@@ -877,6 +882,35 @@ CDevShownFields CAdvCfgDlg::imagePartShown(const stAdvRecords &records, qint64 p
     }
 }
 
+CDevShownFields CAdvCfgDlg::streamsShown(const stAdvRecords &records, qint64 devType)
+{
+    return CDevStreamCfgList::fieldsWritten(records.streamCfg.toRecord(), devType);
+}
+
+CDevShownFields CAdvCfgDlg::modeAndStreamsShown(const stAdvRecords &records, qint64 devType)
+{
+    CDevShownFields mode(records.captureMode.toRecord());
+    mode.add(0, CDevCaptureMode::kRecordSize);
+    return mode.followedBy(streamsShown(records, devType));
+}
+
+CDevShownFields CAdvCfgDlg::osdContentShown(const stAdvRecords &records)
+{
+    return CDevOsdContent::fieldsWritten(records.osdContent.toRecord());
+}
+
+CDevShownFields CAdvCfgDlg::osdStyleShown(const stAdvRecords &records)
+{
+    return CDevOsdStyle::fieldsWritten(records.osdStyle.toRecord(), records.osdCap.fontSize, records.osdCap.fontColor);
+}
+
+CDevShownFields CAdvCfgDlg::osdBothShown(const stAdvRecords &records)
+{
+    const CDevShownFields content = osdContentShown(records);
+    const CDevShownFields style = osdStyleShown(records);
+    return content.followedBy(style);
+}
+
 namespace {
 
 // The page's values of one image setting written over the dialog's value of it, which then stands for
@@ -1121,14 +1155,15 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         break;
     case ADV_MENU_ENCODE:
         if (round.encodeSave == PageSaveOwn) {
+            // The fields the page sets go over the records the device holds; the rest stays its own.
             if (isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2})) {
-                emit sigSetEncodeCfg(r.streamCfg.toRecord(), device);
+                emit sigSetEncodeCfgShown(streamsShown(r, m_lstDevList.first().m_lDevType), device);
             } else if (type == DEV_TYPE_DECODER) {
                 takeOver(true);
-                emit sigSetEncodeCfg(r.streamCfg.toRecord(), device);
+                emit sigSetEncodeCfgShown(streamsShown(r, m_lstDevList.first().m_lDevType), device);
             } else {
                 takeOver(true);
-                emit sigSetEncodeAndMode(r.captureMode.toRecord(), r.streamCfg.toRecord(), device);
+                emit sigSetEncodeAndModeShown(modeAndStreamsShown(r, m_lstDevList.first().m_lDevType), device);
             }
         } else if (round.encodeSave == PageSaveCopy) {
             emitCopyJob(device, false);
@@ -1140,15 +1175,16 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         switch (round.osdSave) {
         case OSDSaveContent:
             takeOver(true);
-            emit sigSetOSDCfg(OSDSaveContent, r.osdContent.toRecord(), device);
+            // The fields the page sets go over the record the device holds; the rest stays its own.
+            emit sigSetOSDCfgShown(OSDSaveContent, osdContentShown(r), device);
             break;
         case OSDSaveStyle:
             takeOver(true);
-            emit sigSetOSDCfg(OSDSaveStyle, r.osdStyle.toRecord(), device);
+            emit sigSetOSDCfgShown(OSDSaveStyle, osdStyleShown(r), device);
             break;
         case OSDSaveBoth:
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
-            emit sigSetOSDCopyCfg(r.osdContent.toRecord(), r.osdStyle.toRecord(), device);
+            emit sigSetOSDCopyShown(osdBothShown(r), device);
             break;
         case OSDSaveCopy:
             emitCopyJob(device, false);
@@ -1160,7 +1196,7 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         break;
     case ADV_MENU_AUDIO:
         takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
-        emit sigSetAudioCfg(r.audioCfg.toRecord(), device);
+        emit sigSetAudioCfgShown(CDevAudioCfg::fieldsWritten(r.audioCfg.toRecord()), device);
         break;
     case ADV_MENU_MOTION:
         if (round.motionSave == PageSaveOwn) {

@@ -187,6 +187,13 @@ signals:
     // A further device of a batch: the saved record with the fields the page showed, for the engine to
     // write over the device's own record.
     void sigSetServerCfgShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void sigSetEncodeCfgShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    // The capture mode followed by the stream list.
+    void sigSetEncodeAndModeShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void sigSetAudioCfgShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void sigSetOSDCfgShown(quint32 ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    // The contents record followed by the style record.
+    void sigSetOSDCopyShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
     void sigSetImageCfgShown(quint32 ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean,
                              const QByteArray &abyCapabilities);
     void sigSetCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean);
@@ -335,6 +342,15 @@ private:
     static QByteArray imagePartRecord(const stAdvRecords &records, qint64 part);
     // The fields of that record which the image page sets (parts 0-3).
     static CDevShownFields imagePartShown(const stAdvRecords &records, qint64 part);
+    // The OSD contents record, the style record, and both one after the other, with the fields the OSD
+    // page sets marked.
+    // The stream list (after the capture mode, which the page sets whole), with the fields the encoding
+    // page sets marked.
+    static CDevShownFields streamsShown(const stAdvRecords &records, qint64 devType);
+    static CDevShownFields modeAndStreamsShown(const stAdvRecords &records, qint64 devType);
+    static CDevShownFields osdContentShown(const stAdvRecords &records);
+    static CDevShownFields osdStyleShown(const stAdvRecords &records);
+    static CDevShownFields osdBothShown(const stAdvRecords &records);
     void collectImagePart(qint64 part);
     void sendImagePart(ImageSaveType part);
     // Stores the kind of a save, fixes the round's records and asks the page to start the batch.

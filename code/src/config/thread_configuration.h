@@ -131,6 +131,10 @@ public slots:
     // Encoding (ORVEX_STREAM_CFG_LIST_SIZE) and capture-mode (ORVEX_CAPTURE_MODE_SIZE) jobs; a
     // capture-mode batch ends with one sigCaptureModeResult and no device result.
     void onReadyModifyEncode(const QByteArray &abyEncode, CUIDeviceBean &oBean);
+    // For a batch's further device: the shown fields of the stream list (after the capture mode for
+    // onSetEncodeAndModeShown) over the records the device holds, read by the job first.
+    void onReadyModifyEncodeShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void onSetEncodeAndModeShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
     void onSetEncodeAndMode(const QByteArray &abyConfigMode, const QByteArray &abyConfigEncode, CUIDeviceBean &oBean);
     void onReadyModifyCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean);
     // OSD jobs; every OSD batch ends with one sigOSDResult. Kind 0 carries the contents record
@@ -193,6 +197,12 @@ public slots:
     void onReadyModifyNetShown(ULONG ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean);
     void onReadyModifySNMPShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
     void onReadyModifyServerShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    // Audio and OSD (kind 0 contents, 1 style) for a batch's further device: the shown fields of the
+    // page's record over the record the device holds, read by the job first.
+    void onReadyModifyAudioShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void onReadyModifyOSDShown(ULONG ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    // The contents record followed by the style record, as onReadyModifyOSD(content, style) takes them.
+    void onReadyModifyOSDCopyShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
 
     // Maintenance files: kind 0 exports the diagnosis package into the folder, kind 1 imports the
     // configuration file; the two-string forms carry the file password.

@@ -12,11 +12,16 @@
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 #include "device/common_devfunc.h"
+#include "device/dev_audioCfg.h"
+#include "device/dev_captureMode.h"
 #include "device/dev_exposure.h"
 #include "device/dev_illumination.h"
 #include "device/dev_imageEnhance.h"
 #include "device/dev_operateStatus.h"
+#include "device/dev_osdContent.h"
+#include "device/dev_osdStyle.h"
 #include "device/dev_record.h"
+#include "device/dev_streamCfgList.h"
 #include "device/dev_whiteBalance.h"
 
 #include "orvexsdk_advcfg.h"
@@ -580,6 +585,37 @@ void CCfgCenterThread::onSetEncodeAndMode(const QByteArray &abyConfigMode, const
                       setEncodeAndModeTask);
 }
 
+namespace {
+
+QByteArray heldStreams(const CUIDeviceBean &bean)
+{
+    const CDevRead<CDevStreamCfgList> held =
+        CDevStreamCfgList::read(bean.m_lpUserID, int(bean.m_lChannelId), bean.m_strIP);
+    return held.ok ? held.value.toRecord() : QByteArray();
+}
+
+} // namespace
+
+void CCfgCenterThread::onReadyModifyEncodeShown(const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    submitShownJob({oBean, {}, OPERATE_FAILED}, "modify encoding", oShown, ORVEX_STREAM_CFG_LIST_SIZE, heldStreams,
+                   modifyEncodeTask);
+}
+
+void CCfgCenterThread::onSetEncodeAndModeShown(const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    submitShownJob(
+        {oBean, {}, OPERATE_FAILED}, "modify encoding and capture mode", oShown,
+        ORVEX_CAPTURE_MODE_SIZE + ORVEX_STREAM_CFG_LIST_SIZE,
+        [](const CUIDeviceBean &bean) {
+            const CDevRead<CDevCaptureMode> mode =
+                CDevCaptureMode::read(bean.m_lpUserID, int(bean.m_lChannelId), bean.m_strIP);
+            const QByteArray streams = mode.ok ? heldStreams(bean) : QByteArray();
+            return streams.isEmpty() ? QByteArray() : mode.value.toRecord() + streams;
+        },
+        setEncodeAndModeTask);
+}
+
 void CCfgCenterThread::onReadyModifyCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean)
 {
     // A refused device still counts in its batch, as a failure.
@@ -681,6 +717,57 @@ void CCfgCenterThread::onReadyModifyOSD(ULONG ulKind, const QByteArray &abyRecor
         submitSettingsJob(job, "modify OSD style", {{abyRecord, ORVEX_OSD_STYLE_SIZE}}, fn);
 }
 
+namespace {
+
+// The channel's OSD contents and style records as it holds them, one after the other (empty when the
+// device did not answer; the reader has logged why).
+QByteArray heldOsdContent(const CUIDeviceBean &bean)
+{
+    const CDevRead<CDevOsdContent> held =
+        CDevOsdContent::read(bean.m_lpUserID, int(bean.m_lChannelId), bean.m_strIP,
+                             "Dev(addr:%1) ORVEX_GetDevConfig-OSDContent failed, ErrorCode:%2");
+    return held.ok ? held.value.toRecord() : QByteArray();
+}
+
+QByteArray heldOsdStyle(const CUIDeviceBean &bean)
+{
+    const CDevRead<CDevOsdStyle> held =
+        CDevOsdStyle::read(bean.m_lpUserID, int(bean.m_lChannelId), bean.m_strIP,
+                           "Dev(addr:%1) ORVEX_GetDevConfig-OSDStyle failed, ErrorCode:%2");
+    return held.ok ? held.value.toRecord() : QByteArray();
+}
+
+} // namespace
+
+void CCfgCenterThread::onReadyModifyOSDShown(ULONG ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    const ULONG kind = ulKind == 0 ? 0 : 1;
+    {
+        QMutexLocker lock(&m_mutex);
+        m_ulOSDCmd = kind;
+    }
+    admitBatchTask(Family::OSD);
+    auto fn = [kind](CUIDeviceBean &bean, const QByteArray &record) { return modifyOSDTask(bean, kind, record); };
+    const stCfgJob job{oBean, {}, OPERATE_FAILED, Family::OSD};
+    if (kind == 0)
+        submitShownJob(job, "modify OSD contents", oShown, ORVEX_OSD_CONTENT_SIZE, heldOsdContent, fn);
+    else
+        submitShownJob(job, "modify OSD style", oShown, ORVEX_OSD_STYLE_SIZE, heldOsdStyle, fn);
+}
+
+void CCfgCenterThread::onReadyModifyOSDCopyShown(const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    admitBatchTask(Family::OSD);
+    submitShownJob(
+        {oBean, {}, OPERATE_FAILED, Family::OSD}, "copy OSD", oShown, ORVEX_OSD_CONTENT_SIZE + ORVEX_OSD_STYLE_SIZE,
+        [](const CUIDeviceBean &bean) {
+            const QByteArray content = heldOsdContent(bean);
+            const QByteArray style = content.isEmpty() ? QByteArray() : heldOsdStyle(bean);
+            return style.isEmpty() ? QByteArray() : content + style;
+        },
+        copyOSDTask);
+}
+
 void CCfgCenterThread::onReadyModifyOSD(const QByteArray &abyContent, const QByteArray &abyStyle, CUIDeviceBean &oBean)
 {
     admitBatchTask(Family::OSD);
@@ -750,6 +837,20 @@ void CCfgCenterThread::onReadyModifyAudio(const QByteArray &abyAudio, CUIDeviceB
                       [](CUIDeviceBean &bean, const QByteArray &settings) {
                           return modifySingleRecordTask(bean, ORVEX_SET_AUDIO_CFG, settings);
                       });
+}
+
+void CCfgCenterThread::onReadyModifyAudioShown(const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    submitShownJob(
+        {oBean, {}, OPERATE_FAILED}, "modify audio", oShown, ORVEX_AUDIO_CFG_SIZE,
+        [](const CUIDeviceBean &bean) {
+            const CDevRead<CDevAudioCfg> held =
+                CDevAudioCfg::read(bean.m_lpUserID, int(bean.m_lChannelId), bean.m_strIP);
+            return held.ok ? held.value.record : QByteArray();
+        },
+        [](CUIDeviceBean &bean, const QByteArray &record) {
+            return modifySingleRecordTask(bean, ORVEX_SET_AUDIO_CFG, record);
+        });
 }
 
 void CCfgCenterThread::onReadyModifyServer(const QByteArray &abyServer, CUIDeviceBean &oBean)
@@ -1004,6 +1105,40 @@ void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<UL
     }
 }
 
+namespace {
+
+// The streams of a copy for another channel: each entry of the copied record goes over the channel's
+// own entry of the same stream (type and main-stream kind), with the fields the encoding page sets
+// taken from the source and every other word the channel's own; a stream the channel does not hold
+// goes as copied. Empty when the channel did not answer (its reader has logged why).
+QByteArray streamEntriesOverHeld(const CUIDeviceBean &oBean, const QByteArray &copied)
+{
+    const CDevRead<CDevStreamCfgList> held =
+        CDevStreamCfgList::read(oBean.m_lpUserID, int(oBean.m_lChannelId), oBean.m_strIP);
+    if (!held.ok)
+        return QByteArray();
+    const QByteArray own = held.value.toRecord();
+    auto keyOf = [](const QByteArray &record, int entry) {
+        const int32_t type = streamField(record, entry, 4);
+        return qMakePair(type, type == 0 ? streamField(record, entry, 8) : 0);
+    };
+    // The channel's own entries laid out as the copied record lists them.
+    QByteArray aligned = copied;
+    const int heldCount = streamCount(own);
+    for (int i = 0; i < streamCount(copied); ++i) {
+        for (int h = 0; h < heldCount; ++h) {
+            if (keyOf(own, h) == keyOf(copied, i)) {
+                aligned.replace(ORVEX_STREAM_CFG_OFF_FIRST + i * ORVEX_STREAM_CFG_SIZE, ORVEX_STREAM_CFG_SIZE,
+                                own.mid(ORVEX_STREAM_CFG_OFF_FIRST + h * ORVEX_STREAM_CFG_SIZE, ORVEX_STREAM_CFG_SIZE));
+                break;
+            }
+        }
+    }
+    return CDevStreamCfgList::fieldsWritten(copied, oBean.m_lDevType).over(aligned);
+}
+
+} // namespace
+
 bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
 {
     int calls = 0;
@@ -1037,17 +1172,19 @@ bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
                 if (streamIs(block, i, 0))
                     entries.append(i);
             }
-            if (!entries.isEmpty())
-                record(setConfig(oBean, ORVEX_SET_STREAM_CFG, streamRecordOf(block, entries), 0,
-                                 ORVEX_STREAM_CFG_LIST_SIZE));
+            if (!entries.isEmpty()) {
+                const QByteArray over = streamEntriesOverHeld(oBean, streamRecordOf(block, entries));
+                record(!over.isEmpty() && setConfig(oBean, ORVEX_SET_STREAM_CFG, over, 0, ORVEX_STREAM_CFG_LIST_SIZE));
+            }
             break;
         }
         case 5: {
             const int count = streamCount(block);
             for (int i = 0; i < count; ++i) {
                 if (streamIs(block, i, 1)) {
-                    record(setConfig(oBean, ORVEX_SET_STREAM_CFG, streamRecordOf(block, {i}), 0,
-                                     ORVEX_STREAM_CFG_LIST_SIZE));
+                    const QByteArray over = streamEntriesOverHeld(oBean, streamRecordOf(block, {i}));
+                    record(!over.isEmpty() &&
+                           setConfig(oBean, ORVEX_SET_STREAM_CFG, over, 0, ORVEX_STREAM_CFG_LIST_SIZE));
                     break;
                 }
             }

@@ -29,6 +29,11 @@ QByteArray CDevAudioCfg::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevAudioCfg::fieldsWritten(const QByteArray &record)
+{
+    return CDevShownFields(record).addInt32s({kInputOffOffset, kFormatOffset, kSampleRateOffset, kGainOffset});
+}
+
 CDevRead<CDevAudioCfg> CDevAudioCfg::read(void *handle, int channel, const QString &address)
 {
     // The read is the command before the write's.

@@ -6,6 +6,7 @@
 // 32-bit words. A record built for a write keeps every other byte as the device answered it.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,6 +34,9 @@ public:
     static CDevAudioCfg fromRecord(const QByteArray &record);
     // The record read, with the four settings written over it.
     QByteArray toRecord() const;
+    // The four settings toRecord() writes, marked over the record: what a batch takes from the page's
+    // record onto another device's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record);
     // Reads the channel's record; a failure is logged as
     // "Dev(addr:%1) ORVEX_GetDevConfig-Audio failed, ErrorCode:%2". Blocks: call it from a job.
     static CDevRead<CDevAudioCfg> read(void *handle, int channel, const QString &address);

@@ -83,6 +83,11 @@ QByteArray CDevOsdContent::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevOsdContent::fieldsWritten(const QByteArray &record)
+{
+    return CDevShownFields(record).add(kAreaCountOffset, 4).add(kFirstAreaOffset, kAreaMax * kAreaSize);
+}
+
 CDevRead<CDevOsdContent> CDevOsdContent::read(void *handle, int channel, const QString &address, const char *failureLog)
 {
     return readDevConfig<CDevOsdContent>(handle, channel, ORVEX_GET_OSD_CONTENT, failureLog, address);

@@ -12,6 +12,7 @@
 // read writes back over the record it came from.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -61,6 +62,9 @@ public:
     // The record read (zeros for a value built afresh) with every field of the value written over it; a
     // text longer than 67 bytes is cut at a character boundary.
     QByteArray toRecord() const;
+    // The area count and the eight area entries toRecord() writes, marked over the record: what a batch
+    // takes from the page's record onto another device's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record);
     // Reads the channel's record; a failure is logged with the text (%1 the address, %2 the SDK's
     // error). Blocks: call it from a job.
     static CDevRead<CDevOsdContent> read(void *handle, int channel, const QString &address, const char *failureLog);

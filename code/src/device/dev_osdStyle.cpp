@@ -46,6 +46,18 @@ QByteArray CDevOsdStyle::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevOsdStyle::fieldsWritten(const QByteArray &record, bool fontSizeShown, bool fontColorShown)
+{
+    CDevShownFields shown(record);
+    shown.addInt32s({kEffectOffset, kDateFormatOffset, kTimeFormatOffset, kMinMarginOffset});
+    shown.add(kAlignOffset, 4 * kAreaMax);
+    if (fontSizeShown)
+        shown.add(kFontSizeOffset, 4);
+    if (fontColorShown)
+        shown.add(kFontColorOffset, 4);
+    return shown;
+}
+
 CDevRead<CDevOsdStyle> CDevOsdStyle::read(void *handle, int channel, const QString &address, const char *failureLog)
 {
     return readDevConfig<CDevOsdStyle>(handle, channel, ORVEX_GET_OSD_STYLE, failureLog, address);

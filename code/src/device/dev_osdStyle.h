@@ -6,6 +6,7 @@
 // margin at 52. A value read writes back over the record it came from.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -36,6 +37,9 @@ public:
 
     static CDevOsdStyle fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // The fields the OSD page sets, marked over the record: every word but the font size and colour,
+    // which only a device that offers them shows. What a batch takes onto another device's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record, bool fontSizeShown, bool fontColorShown);
     // Reads the channel's record; a failure is logged with the text (%1 the address, %2 the SDK's
     // error). Blocks: call it from a job.
     static CDevRead<CDevOsdStyle> read(void *handle, int channel, const QString &address, const char *failureLog);

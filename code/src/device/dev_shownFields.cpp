@@ -45,3 +45,11 @@ QByteArray CDevShownFields::over(const QByteArray &held) const
     }
     return out;
 }
+
+CDevShownFields CDevShownFields::followedBy(const CDevShownFields &other) const
+{
+    CDevShownFields both;
+    both.m_record = m_record + other.m_record;
+    both.m_mask = m_mask + other.m_mask;
+    return both;
+}

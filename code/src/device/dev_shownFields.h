@@ -27,6 +27,9 @@ public:
     // Marks the given bits of the 32-bit integer at offset as shown.
     CDevShownFields &addBits(int offset, uint32_t bits);
 
+    // This record and its marks, then the other's: for a job that writes two records in one go.
+    CDevShownFields followedBy(const CDevShownFields &other) const;
+
     const QByteArray &record() const { return m_record; }
     bool isEmpty() const { return m_record.isEmpty(); }
 

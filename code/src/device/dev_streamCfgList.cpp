@@ -78,6 +78,23 @@ QByteArray CDevStreamCfgList::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevStreamCfgList::fieldsWritten(const QByteArray &record, qint64 devType)
+{
+    CDevShownFields shown(record);
+    const CDevRecord bytes = CDevRecord::fromBytes(record, kRecordSize);
+    const int count = bytes.countAt(kCountOffset, kMaxEntries);
+    for (int i = 0; i < count; ++i) {
+        const int at = kEntriesOffset + i * kEntrySize;
+        const int type = bytes.int32At(at + kTypeOffset);
+        if (type < 0 || type > 2)
+            continue;
+        if (type == 0 || devType == 1)
+            shown.add(at + kEnabledOffset, 4);
+        shown.add(at + kCodecOffset, kEntrySize - kCodecOffset);
+    }
+    return shown;
+}
+
 CDevRead<CDevStreamCfgList> CDevStreamCfgList::read(void *handle, int channel, const QString &address)
 {
     return readDevConfig<CDevStreamCfgList>(handle, channel, ORVEX_GET_STREAM_CFG,

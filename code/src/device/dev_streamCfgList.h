@@ -12,6 +12,7 @@
 // the word at 12 and every entry past the count as the device sent them.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -68,6 +69,10 @@ public:
     static CDevStreamCfgList fromRecord(const QByteArray &record);
     // The record read, with each entry's settings written at its position.
     QByteArray toRecord() const;
+    // The fields the encoding page sets, marked over the record: in each listed main, sub or third entry
+    // the codec through the Z-Comp mode, and the enabled flag of a main entry (of every one on a camera,
+    // devType 1, whose page shows the sub and third switches). What a batch takes onto another device's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record, qint64 devType);
     // Reads the channel's list; a failure is logged as
     // "Dev(addr:%1) ORVEX_GetDevConfig-Encode failed, ErrorCode:%2". Blocks: call it from a job.
     static CDevRead<CDevStreamCfgList> read(void *handle, int channel, const QString &address);

@@ -146,22 +146,9 @@ QByteArray plantedServer(int type, int index)
 QString misplacedServerByte(const QByteArray &before, const QByteArray &after, const QByteArray &first,
                             const QList<int> &shown, bool reportShown)
 {
-    if (after.size() != before.size())
-        return QStringLiteral("record of %1 bytes").arg(after.size());
-    for (int i = 0; i < after.size(); ++i) {
-        if (i >= int(kOffReportTypes) && i < int(kOffReportTypes) + 4)
-            continue;
-        bool isShown = false;
-        for (int k = 0; k + 1 < shown.size(); k += 2)
-            isShown = isShown || (i >= shown.at(k) && i < shown.at(k) + shown.at(k + 1));
-        const QByteArray &want = isShown ? first : before;
-        if (after.at(i) != want.at(i))
-            return QStringLiteral("%1 byte %2 is %3, should be %4")
-                .arg(isShown ? QStringLiteral("shown") : QStringLiteral("hidden"))
-                .arg(i)
-                .arg(quint8(after.at(i)))
-                .arg(quint8(want.at(i)));
-    }
+    const QString fault = misplacedByte(before, after, first, shown, {int(kOffReportTypes), 4});
+    if (!fault.isEmpty())
+        return fault;
     const int32_t shownBits = reportShown ? 0xF : 0;
     const int32_t report = recordInt32(after, int(kOffReportTypes));
     if ((report & shownBits) != (recordInt32(first, int(kOffReportTypes)) & shownBits) ||

@@ -267,28 +267,6 @@ QByteArray plantedRecord(Change what, int index)
     }
 }
 
-// Where a byte differs from what the batch must leave: a shown byte (in one of the offset and room
-// pairs) as on the first device, every other byte as the device had it. Empty when none does.
-QString misplacedByte(const QByteArray &before, const QByteArray &after, const QByteArray &firstAfter,
-                      const QList<int> &shown)
-{
-    if (after.size() != before.size())
-        return QStringLiteral("record of %1 bytes, was %2").arg(after.size()).arg(before.size());
-    for (int i = 0; i < after.size(); ++i) {
-        bool isShown = false;
-        for (int k = 0; k + 1 < shown.size(); k += 2)
-            isShown = isShown || (i >= shown.at(k) && i < shown.at(k) + shown.at(k + 1));
-        const QByteArray &want = isShown ? firstAfter : before;
-        if (after.at(i) != want.at(i))
-            return QStringLiteral("%1 byte %2 is %3, should be %4")
-                .arg(isShown ? QStringLiteral("shown") : QStringLiteral("hidden"))
-                .arg(i)
-                .arg(quint8(after.at(i)))
-                .arg(quint8(want.at(i)));
-    }
-    return QString();
-}
-
 } // namespace
 
 // Stands in for the device-configuration page: when the dialog starts a batch it hands over every

@@ -273,3 +273,30 @@ qint64 CEngineRecorder::status(const QString &ip)
     const QList<CUIDeviceBean> got = results.value(ip);
     return got.size() == 1 ? got.first().m_lOperateStatus : -100;
 }
+
+QString misplacedByte(const QByteArray &before, const QByteArray &after, const QByteArray &shownFrom,
+                      const QList<int> &shown, const QList<int> &unchecked)
+{
+    if (after.size() != before.size())
+        return QStringLiteral("record of %1 bytes, was %2").arg(after.size()).arg(before.size());
+    const auto within = [](int i, const QList<int> &pairs) {
+        for (int k = 0; k + 1 < pairs.size(); k += 2) {
+            if (i >= pairs.at(k) && i < pairs.at(k) + pairs.at(k + 1))
+                return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < after.size(); ++i) {
+        if (within(i, unchecked))
+            continue;
+        const bool isShown = within(i, shown);
+        const QByteArray &want = isShown ? shownFrom : before;
+        if (after.at(i) != want.at(i))
+            return QStringLiteral("%1 byte %2 is %3, should be %4")
+                .arg(isShown ? QStringLiteral("shown") : QStringLiteral("hidden"))
+                .arg(i)
+                .arg(quint8(after.at(i)))
+                .arg(quint8(want.at(i)));
+    }
+    return QString();
+}

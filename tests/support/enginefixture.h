@@ -71,6 +71,10 @@ QByteArray readSimRecord(const QString &ip, UINT32 command, int size, INT32 chan
 // stands) on the stand-in device at ip over a session of its own; false when the login or the write
 // failed.
 bool writeSimRecord(const QString &ip, UINT32 command, const QByteArray &record, INT32 channel = 0);
+// Where a record a batch wrote differs from what it must hold: a byte inside the shown (offset, length)
+// pairs as in shownFrom, every other byte as in before, the unchecked pairs aside. Empty when none does.
+QString misplacedByte(const QByteArray &before, const QByteArray &after, const QByteArray &shownFrom,
+                      const QList<int> &shown, const QList<int> &unchecked = {});
 // The Data object of the device's SD-card plan document ("/QOAP/V1.0/Channel/0/Plan/WeekPlanStatus/SDStorage"),
 // read over a session of its own; empty when the read failed.
 QJsonObject readSimPlanData(const QString &ip);

@@ -288,6 +288,14 @@
         <source>A save is in progress. Please wait until it has ended on every device.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Reading settings: %1 of %2</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opening the live view</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CAdvCodingWgt</name>
@@ -422,6 +430,14 @@
     <message>
         <source>Changing the snapshot mode will restore the default encoding settings and can cause the device to restart for some models. Do you want to continue?</source>
         <translation>Changing the capture mode will restore the default encoding settings and can cause the device to restart for some models. Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>Sub</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Third</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -948,14 +964,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>ZEQ</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Video&amp;Image Database</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Percentage Mode</source>
         <translation type="unfinished"></translation>
     </message>
@@ -1438,6 +1446,10 @@
         <source>Rows not imported:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1 rows read</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CBasicMainWgt</name>
@@ -1616,6 +1628,10 @@
     <message>
         <source>Modify IP (%1 device(s) selected )</source>
         <translation>Modify IP (%1 device(s) selected)</translation>
+    </message>
+    <message>
+        <source>Are you sure you want to delete the %1 selected device(s)?</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
@@ -2201,6 +2217,10 @@
         <source>A minimum of %1 disk is required.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Day</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CCapMainWgt</name>
@@ -2552,22 +2572,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>Invalid IP address: %1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The port cannot be empty</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Invalid subnet mask or gateway</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The username or password of %1 is longer than %2 bytes</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>IP</source>
         <translation type="unfinished"></translation>
     </message>
@@ -2648,11 +2652,19 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The IP address is the network or broadcast address of its subnet</source>
+        <source>(%1 more rows not written)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The gateway is not in the device&apos;s subnet</source>
+        <source>Rows not exported:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 channel %2: %3</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: %2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -2844,6 +2856,18 @@
         <source>Failed to delete the device from the cloud account.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Saving the cloud service of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Deleting %1 from the cloud account</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Reading the cloud service of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CCsvReader</name>
@@ -2906,11 +2930,19 @@
         <source>The port cannot be empty</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The text holds an invisible format character (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CCustomOSDContent</name>
     <message>
         <source>Transparency:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3210,6 +3242,41 @@
     </message>
 </context>
 <context>
+    <name>CDevCap</name>
+    <message>
+        <source>not a host address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the capability document is larger than %1 bytes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>no answer within the time allowed</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>connection refused</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the device closed the connection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>host not found</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the device answered HTTP %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>network error %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CDevCfgImportRun</name>
     <message>
         <source>Import failed.</source>
@@ -3225,6 +3292,14 @@
     </message>
     <message>
         <source>A save is in progress. Please wait until it has ended on every device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>not read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Capabilities could not be read:</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3488,6 +3563,10 @@
         <source>Details</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Reading the network settings of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CDevListAddCommands</name>
@@ -3525,6 +3604,14 @@
     </message>
     <message>
         <source>Failure information</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Already in the device list; left unchanged</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 device(s) already in the list were left unchanged.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3593,6 +3680,14 @@
         <source>Maintenance (%1 devices selected)</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Completed. %1 device(s) succeeded, %2 device(s) failed.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Opening the live view of %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CDevListProjectCommands</name>
@@ -3633,6 +3728,17 @@
     </message>
     <message>
         <source>The search found no new device.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CDevProtoName</name>
+    <message>
+        <source>The device prototype name is longer than %1 characters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The device prototype name is longer than %1 bytes</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3828,6 +3934,10 @@
         <source>Line %1: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The selected channels are of different models (%1). Upload this file to all of them?</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CEditDevInfo</name>
@@ -3891,6 +4001,14 @@
     </message>
     <message>
         <source>The port is out of range (1-65535)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The text cannot contain control characters.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The text cannot contain invisible format characters (%1).</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -3987,10 +4105,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The upgrade file is not a .zip, .bin or .tgz package</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>The upgrade file is empty</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4003,15 +4117,15 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The upgrade file is not a zip archive</source>
+        <source>The upgrade file is a system file</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The upgrade file is cut short</source>
+        <source>The upgrade file changed after its check</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The upgrade file is not a gzip archive</source>
+        <source>The upgrade file cannot be copied for its upload</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4387,6 +4501,14 @@
         <source>Indoor Station</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Invalid subnet mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CMdfIpDelegate</name>
@@ -4450,14 +4572,6 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The subnet mask cannot be empty.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The gateway cannot be empty.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
         <source>Please enter valid subnet mask.</source>
         <translation type="unfinished"></translation>
     </message>
@@ -4466,18 +4580,18 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>The IP address cannot be the network or broadcast address of its subnet.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The gateway must be another address of the device&apos;s subnet.</source>
+        <source>The free addresses run out: %1 of %2 device(s) get no new address.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
     <name>CMdfIpFileImport</name>
     <message>
-        <source>(%1 more rows not read)</source>
+        <source>The new IP address is also given on line %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The new IP address is held by another device that keeps it</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4733,6 +4847,18 @@
         <source>Close</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The folder cannot be opened on this desktop. The report is at:</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Message</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The folder cannot be opened on this desktop. It is at:</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CMtnmaintainDlg</name>
@@ -4813,11 +4939,11 @@
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>tgz Files (*.tgz);; Encrypted Files (*%1);; All Files (*)</source>
+        <source>Configuration Files (*.tgz *%1);; tgz Files (*.tgz);; Encrypted Files (*%1);; All Files (*)</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
-        <source>This file was exported from a device of model %1, and the selected device is a %2. Devices take only configuration files of their own model. Import it anyway?</source>
+        <source>This file was exported from a device of model %1; the selected device is of model %2. Devices take only configuration files of their own model. Import it anyway?</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4848,6 +4974,61 @@
     <name>CNameCfgWgt</name>
     <message>
         <source>Device Name</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CNetAddressRules</name>
+    <message>
+        <source>Please enter valid IP addresses.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The subnet mask cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gateway cannot be empty.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Please enter valid subnet mask.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The IP address cannot be the network or broadcast address of its subnet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gateway must be another address of the device&apos;s subnet.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid IP Address</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The subnet mask is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gateway is empty</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid subnet mask</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The IP address is the network or broadcast address of its subnet</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Invalid gateway</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The gateway is not in the device&apos;s subnet</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -4991,18 +5172,6 @@
     </message>
     <message>
         <source>Failed to get network capabilities.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Please enter valid IP addresses.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The subnet mask cannot be empty.</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The gateway cannot be empty.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5201,6 +5370,14 @@
     </message>
     <message>
         <source>Cancel</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Confirm the password</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The passwords do not match.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -5441,6 +5618,22 @@
     </message>
 </context>
 <context>
+    <name>CPlatformTypeNames</name>
+    <message>
+        <source>ZEQ</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GA/T1400 (Video&amp;Image Database)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1: the maker&apos;s own platform protocol.
+%2: the standard protocol of video and image database platforms.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CPotrCfgWgt</name>
     <message>
         <source>HTTPS Port</source>
@@ -5631,6 +5824,10 @@
     </message>
     <message>
         <source>Failed to get ZIV configurations.</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ZIV: the network-passport service. While it is on, the device registers with the server given here, with the account below when Authenticate is on.</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6095,6 +6292,21 @@
     </message>
 </context>
 <context>
+    <name>CSolutionServiceClient</name>
+    <message>
+        <source>the answer was cut short (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the answer is not JSON (%1)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>the download address is not an http or https address</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CSoultionUgdForm</name>
     <message>
         <source>Upgrade failed</source>
@@ -6226,6 +6438,15 @@
     </message>
     <message>
         <source>Failed to get latest solution version: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Failed to get the solution details: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The download address of these devices could not be read: %1
+%2</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -6796,6 +7017,10 @@
         <source>Upgrade service not configured</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The service&apos;s answer could not be read: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CUgdDownload</name>
@@ -7213,6 +7438,15 @@
         <source>Devices of the scheduled upgrade task could not be read and were dropped:</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>... and %1 more</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The upgrade task was not scheduled: the task file cannot keep these values, and their devices would be dropped at the next start. Correct them and try again.
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CUpgradeCheck</name>
@@ -7277,6 +7511,14 @@
     </message>
     <message>
         <source>The password cannot be read</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The task file would not read it back the same</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>The task is larger than the task file can hold</source>
         <translation type="unfinished"></translation>
     </message>
 </context>
@@ -7549,6 +7791,10 @@
         <source>Processing... Please wait.</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CapForm</name>
@@ -7741,6 +7987,10 @@
         <source>Version Before Upgrade</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>The selected devices have no upgrade result to export. Upgrade them first, then export the report.</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>ImportBackground</name>
@@ -7758,26 +8008,6 @@
     </message>
     <message>
         <source>Management Station</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Invalid IP Address</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Invalid subnet mask</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Invalid gateway</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The IP address is the network or broadcast address of its subnet</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>The gateway is not in the device&apos;s subnet</source>
         <translation type="unfinished"></translation>
     </message>
     <message>
@@ -8077,6 +8307,18 @@
     <name>WaitWidget</name>
     <message>
         <source>Stop Refreshing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logging in to %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Logging in to %1 devices</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

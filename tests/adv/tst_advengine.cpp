@@ -35,6 +35,27 @@ struct CAdvDlgHolder
     std::unique_ptr<CAdvCfgDlg> dlg = std::make_unique<CAdvCfgDlg>();
 };
 
+// Enters copy mode with channels 1 to 3 and the one setting box ticked in the channel picker.
+void copyToChannelsOneToThree(CAdvCfgDlg *dlg, const QString &settingBox)
+{
+    QTimer::singleShot(0, dlg, [dlg, settingBox] {
+        CChannelListDlg *picker = dlg->channelPicker();
+        for (int channel = 1; channel <= 3; ++channel)
+            picker->channelBox(channel)->click();
+        picker->findChild<QCheckBox *>(settingBox)->click();
+        picker->saveButton()->click();
+    });
+    dlg->on_oCopyBtn_clicked();
+}
+
+// Saves in copy mode: the page hands the dialog's own device back as the batch's device.
+void saveCopy(CAdvCfgDlg *dlg)
+{
+    stAdvCfgType saved = dlg->getCfgType();
+    CUIDeviceBean self = dlg->deviceList().first();
+    dlg->saveBeanCfgByInfo(&saved, self);
+}
+
 } // namespace
 
 class TestAdvEngine : public QObject
@@ -136,22 +157,11 @@ void TestAdvEngine::copyWithOneFailingTargetEndsWithTheCounts()
 {
     openOn(loggedInAdvDevice(QStringLiteral("127.0.5.15"), 101), 1);
     CAdvCfgDlg *dlg = m_rig.page()->dlg.get();
-    QTimer::singleShot(0, dlg, [dlg] {
-        CChannelListDlg *picker = dlg->channelPicker();
-        picker->channelBox(1)->click();
-        picker->channelBox(2)->click();
-        picker->channelBox(3)->click();
-        picker->findChild<QCheckBox *>(QStringLiteral("oEhanceChk"))->click();
-        picker->saveButton()->click();
-    });
-    dlg->on_oCopyBtn_clicked();
+    copyToChannelsOneToThree(dlg, QStringLiteral("oEhanceChk"));
     QVERIFY(dlg->isCopyMode());
     // The second enhancement written on the recorder fails.
     QCOMPARE(ORVEX_Sim_FailCommandCall("127.0.5.15", ORVEX_SET_IMAGE_ENHANCE, 2), 1);
-    // In copy mode the page hands the dialog's own device back as the batch's device.
-    stAdvCfgType saved = dlg->getCfgType();
-    CUIDeviceBean self = dlg->deviceList().first();
-    dlg->saveBeanCfgByInfo(&saved, self);
+    saveCopy(dlg);
     auto *text = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
     QTRY_COMPARE(text->text(), QStringLiteral("Completed. 2 channel(s) succeeded, 1 channel(s) failed."));
     // Copies report their channels, not their devices.
@@ -175,20 +185,10 @@ void TestAdvEngine::copyKeepsEachChannelsOwnHiddenFields()
     openOn(loggedInAdvDevice(ip, 101), 1);
     CAdvCfgDlg *dlg = m_rig.page()->dlg.get();
     static_cast<CFakeImagePage *>(dlg->imagePage())->marker = 77;
-    QTimer::singleShot(0, dlg, [dlg] {
-        CChannelListDlg *picker = dlg->channelPicker();
-        picker->channelBox(1)->click();
-        picker->channelBox(2)->click();
-        picker->channelBox(3)->click();
-        picker->findChild<QCheckBox *>(QStringLiteral("oEhanceChk"))->click();
-        picker->saveButton()->click();
-    });
-    dlg->on_oCopyBtn_clicked();
+    copyToChannelsOneToThree(dlg, QStringLiteral("oEhanceChk"));
     QVERIFY(dlg->isCopyMode());
     const int source = int(dlg->deviceList().first().m_lChannelId);
-    stAdvCfgType saved = dlg->getCfgType();
-    CUIDeviceBean self = dlg->deviceList().first();
-    dlg->saveBeanCfgByInfo(&saved, self);
+    saveCopy(dlg);
     auto *text = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
     QTRY_COMPARE(text->text(), QStringLiteral("Completed. 3 channel(s) succeeded, 0 channel(s) failed."));
     // The seven fields the page sets (brightness to 3D noise reduction) as the page has them: the source
@@ -235,20 +235,10 @@ void TestAdvEngine::streamCopyKeepsEachChannelsOwnHiddenWords()
     CAdvCfgDlg *dlg = m_rig.page()->dlg.get();
     dlg->on_oEncodeBtn_clicked();
     QVERIFY(pageLoadsEnded(dlg));
-    QTimer::singleShot(0, dlg, [dlg] {
-        CChannelListDlg *picker = dlg->channelPicker();
-        picker->channelBox(1)->click();
-        picker->channelBox(2)->click();
-        picker->channelBox(3)->click();
-        picker->findChild<QCheckBox *>(QStringLiteral("oMainChk"))->click();
-        picker->saveButton()->click();
-    });
-    dlg->on_oCopyBtn_clicked();
+    copyToChannelsOneToThree(dlg, QStringLiteral("oMainChk"));
     QVERIFY(dlg->isCopyMode());
     const int source = int(dlg->deviceList().first().m_lChannelId);
-    stAdvCfgType saved = dlg->getCfgType();
-    CUIDeviceBean self = dlg->deviceList().first();
-    dlg->saveBeanCfgByInfo(&saved, self);
+    saveCopy(dlg);
     auto *text = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
     QTRY_COMPARE(text->text(), QStringLiteral("Completed. 3 channel(s) succeeded, 0 channel(s) failed."));
     // The main entry's enabled flag and its codec through Z-Comp mode come from the source; its type,

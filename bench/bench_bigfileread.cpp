@@ -8,21 +8,17 @@
 // template: devices prepared). Exit code 1 when a goal is missed.
 
 #include "basicimport/basic_importDlg.h"
-#include "benchfleet.h"
+#include "benchsite.h"
 #include "benchstall.h"
 #include "config/cfg_mdfIpCsv.h"
-#include "db/dbmanager.h"
 #include "device/dev_devProducer.h"
-#include "device/dev_discovery.h"
 #include "device/dev_loginMgr.h"
-#include "device/dev_metaTypes.h"
 #include "devlist/basic_mainWgt.h"
 #include "devlist/basic_mdfIpCommands.h"
 #include "devlist/basic_projectCommands.h"
 #include "devlist/basic_tableModel.h"
 #include "mdfip/mdfip_fileImport.h"
 #include "upgrade/ugd_deviceUpgrade.h"
-#include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
 
 #include <QAbstractItemView>
@@ -261,18 +257,8 @@ int main(int argc, char *argv[])
     QTemporaryDir appDir;
     qputenv("VANTIX_APP_DIR", appDir.path().toLocal8Bit());
     QApplication app(argc, argv);
-    registerDeviceMetaTypes();
-    CDevDiscovery::instance()->init();
-    // A question would stop the run: every message box is answered at once.
-    CMsgDlg::setExecHook([](CMsgDlg *) { return int(QDialog::Accepted); });
-    if (CDbManager::InitDatabase() != 0) {
-        std::fprintf(stderr, "database not created\n");
+    if (!startSimulatedSite(kDevices, "127.21.0.1"))
         return 2;
-    }
-    if (!loadGeneratedFleet(kDevices, "127.21.0.1", 0)) {
-        std::fprintf(stderr, "fleet not loaded\n");
-        return 2;
-    }
     const QString modifyPath = appDir.filePath(QStringLiteral("modify_ip_bench.csv"));
     const QString templatePath = appDir.filePath(QStringLiteral("upgrade_template_bench.csv"));
     const QByteArray modify = modifyIpFile();

@@ -12,19 +12,15 @@
 // text afterwards, read back from the simulated devices. Exit code 1 when a goal is missed.
 
 #include "basicimport/basic_importDlg.h"
-#include "benchfleet.h"
+#include "benchsite.h"
 #include "benchstall.h"
 #include "config/cfg_osdCsv.h"
-#include "db/dbmanager.h"
 #include "devcfg/devcfg_importRun.h"
 #include "devcfg/devcfg_mainWgt.h"
 #include "device/common_devfunc.h"
 #include "device/dev_devProducer.h"
-#include "device/dev_discovery.h"
 #include "device/dev_loginMgr.h"
-#include "device/dev_metaTypes.h"
 #include "device/dev_sharedBean.h"
-#include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxtablemodel.h"
 
@@ -123,18 +119,8 @@ int main(int argc, char *argv[])
     QTemporaryDir appDir;
     qputenv("VANTIX_APP_DIR", appDir.path().toLocal8Bit());
     QApplication app(argc, argv);
-    registerDeviceMetaTypes();
-    CDevDiscovery::instance()->init();
-    // A question would stop the run: every message box is answered at once.
-    CMsgDlg::setExecHook([](CMsgDlg *) { return int(QDialog::Accepted); });
-    if (CDbManager::InitDatabase() != 0) {
-        std::fprintf(stderr, "database not created\n");
+    if (!startSimulatedSite(kDevices, "127.21.0.1"))
         return 2;
-    }
-    if (!loadGeneratedFleet(kDevices, "127.21.0.1", 0)) {
-        std::fprintf(stderr, "fleet not loaded\n");
-        return 2;
-    }
 
     const QString path = appDir.filePath(QStringLiteral("OSD_info_bench.csv"));
     {

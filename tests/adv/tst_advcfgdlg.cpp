@@ -1040,11 +1040,11 @@ void TestAdvCfgDlg::reEmissionForFurtherDevices_data()
     QTest::newRow("OSD both, camera") << "osd both" << qint64(1) << "SetOSDCopyShown" << true;
     QTest::newRow("audio, camera") << "audio" << qint64(1) << "SetAudioCfgShown" << true;
     QTest::newRow("audio, decoder") << "audio" << qint64(301) << "SetAudioCfgShown" << false;
-    QTest::newRow("motion, DVR") << "motion" << qint64(103) << "SetNVRMotionCfg" << false;
-    QTest::newRow("motion, camera") << "motion" << qint64(3) << "SetIPCMotionCfg" << true;
+    QTest::newRow("motion, DVR") << "motion" << qint64(103) << "SetNVRMotionCfgShown" << false;
+    QTest::newRow("motion, camera") << "motion" << qint64(3) << "SetIPCMotionCfgShown" << true;
     QTest::newRow("server, indoor station") << "server" << qint64(6) << "SetServerCfg" << true;
     QTest::newRow("server, NVR") << "server" << qint64(101) << "FinishedResult" << false;
-    QTest::newRow("scene, camera") << "scene" << qint64(1) << "SetSceneCfg" << false;
+    QTest::newRow("scene, camera") << "scene" << qint64(1) << "SetSceneCfgShown" << false;
     QTest::newRow("unknown kind") << "unknown" << qint64(1) << "FinishedResult" << false;
 }
 

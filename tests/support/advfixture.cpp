@@ -223,6 +223,24 @@ CAdvDlgSpy::CAdvDlgSpy(CAdvCfgDlg *dlg)
             e.bean = bean;
         });
     });
+    connect(dlg, &CAdvCfgDlg::sigSetNVRMotionCfgShown, this, [add](const CDevShownFields &shown, CUIDeviceBean &bean) {
+        add("SetNVRMotionCfgShown", [&](stAdvEmitted &e) {
+            e.records = {shown.record()};
+            e.bean = bean;
+        });
+    });
+    connect(dlg, &CAdvCfgDlg::sigSetIPCMotionCfgShown, this, [add](const CDevShownFields &shown, CUIDeviceBean &bean) {
+        add("SetIPCMotionCfgShown", [&](stAdvEmitted &e) {
+            e.records = {shown.record()};
+            e.bean = bean;
+        });
+    });
+    connect(dlg, &CAdvCfgDlg::sigSetSceneCfgShown, this, [add](const CDevShownFields &shown, CUIDeviceBean &bean) {
+        add("SetSceneCfgShown", [&](stAdvEmitted &e) {
+            e.records = {shown.record()};
+            e.bean = bean;
+        });
+    });
     connect(dlg, &CAdvCfgDlg::sigSetImageCfgShown, this,
             [add](quint32 kind, const CDevShownFields &shown, CUIDeviceBean &bean, const QByteArray &caps) {
                 add("SetImageCfgShown", [&](stAdvEmitted &e) {

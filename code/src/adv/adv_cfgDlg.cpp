@@ -492,6 +492,9 @@ void CAdvCfgDlg::connectEngine(CCfgCenterThread *engine)
     connect(this, &CAdvCfgDlg::sigSetAudioCfgShown, engine, &Engine::onReadyModifyAudioShown);
     connect(this, &CAdvCfgDlg::sigSetOSDCfgShown, engine, &Engine::onReadyModifyOSDShown);
     connect(this, &CAdvCfgDlg::sigSetOSDCopyShown, engine, &Engine::onReadyModifyOSDCopyShown);
+    connect(this, &CAdvCfgDlg::sigSetNVRMotionCfgShown, engine, &Engine::onReadyModifyNVRMotionShown);
+    connect(this, &CAdvCfgDlg::sigSetIPCMotionCfgShown, engine, &Engine::onReadyModifyIPCMotionShown);
+    connect(this, &CAdvCfgDlg::sigSetSceneCfgShown, engine, &Engine::onReadyModifySceneShown);
     connect(this, &CAdvCfgDlg::sigSetNVRMotionCfg, engine,
             qOverload<const QByteArray &, const QByteArray &, const QByteArray &, CUIDeviceBean &>(
                 &Engine::onReadyModifyMotion));
@@ -822,6 +825,8 @@ void CAdvCfgDlg::fixRound()
     m_oRound.channel = m_lstDevList.isEmpty() ? -1 : m_lstDevList.first().m_lChannelId;
     m_oRound.records = std::make_shared<const stAdvRecords>(*m_pRecords);
     m_oRound.serverShown = m_oServerShown;
+    m_oRound.motionPlanShown = !m_pMotionWgt || m_pMotionWgt->planTabShown();
+    m_oRound.motionLinkShown = !m_pMotionWgt || m_pMotionWgt->linkTabShown();
 }
 
 void CAdvCfgDlg::startBatch(enAdvMenuType kind)
@@ -909,6 +914,35 @@ CDevShownFields CAdvCfgDlg::osdBothShown(const stAdvRecords &records)
     const CDevShownFields content = osdContentShown(records);
     const CDevShownFields style = osdStyleShown(records);
     return content.followedBy(style);
+}
+
+CDevShownFields CAdvCfgDlg::recorderMotionShown(const stAdvRecords &records, qint64 devType, bool planShown,
+                                                bool linkShown)
+{
+    const QByteArray plan = records.armingPlan.toRecord();
+    const QByteArray link = records.motionLink.toRecord();
+    return CDevMotionGrid::fieldsWritten(records.motionGrid.toRecord(), devType)
+        .followedBy(planShown ? CDevArmingPlan::fieldsWritten(plan, devType) : CDevShownFields(plan))
+        .followedBy(linkShown ? CDevMotionLink::fieldsWritten(link) : CDevShownFields(link));
+}
+
+CDevShownFields CAdvCfgDlg::cameraMotionShown(const stAdvRecords &records, qint64 devType, bool planShown)
+{
+    const QByteArray areas = records.motionArea.toRecord();
+    const QByteArray grid = records.motionGrid.toRecord();
+    const QByteArray plan = records.armingPlan.toRecord();
+    const bool areasShown = records.motionType.mode == CDevMotionType::kModeAreas;
+    return (areasShown ? CDevMotionAreas::fieldsWritten(areas) : CDevShownFields(areas))
+        .followedBy(areasShown ? CDevShownFields(grid) : CDevMotionGrid::fieldsWritten(grid, devType))
+        .followedBy(CDevMotionType::fieldsWritten(records.motionType.toRecord()))
+        .followedBy(CDevMotionInterval::fieldsWritten(records.motionInterval.toRecord()))
+        .followedBy(planShown ? CDevArmingPlan::fieldsWritten(plan, devType) : CDevShownFields(plan));
+}
+
+CDevShownFields CAdvCfgDlg::scenesShown(const stAdvRecords &records)
+{
+    return CDevSceneBlock::fieldsWritten(records.sceneBlock.toRecord(), records.imageCap.sceneIllumination(),
+                                         records.imageCap.sceneElevation());
 }
 
 namespace {
@@ -1200,13 +1234,14 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         break;
     case ADV_MENU_MOTION:
         if (round.motionSave == PageSaveOwn) {
+            // The fields the page shows go over the records the device holds; the rest stays its own.
+            const qint64 pageType = m_lstDevList.first().m_lDevType;
             if (isRecorderType(type)) {
-                emit sigSetNVRMotionCfg(r.motionGrid.toRecord(), r.armingPlan.toRecord(), r.motionLink.toRecord(),
-                                        device);
+                emit sigSetNVRMotionCfgShown(
+                    recorderMotionShown(r, pageType, round.motionPlanShown, round.motionLinkShown), device);
             } else {
                 takeOver(true);
-                emit sigSetIPCMotionCfg(r.motionType.toRecord(), r.motionArea.toRecord(), r.motionGrid.toRecord(),
-                                        r.motionInterval.toRecord(), r.armingPlan.toRecord(), device);
+                emit sigSetIPCMotionCfgShown(cameraMotionShown(r, pageType, round.motionPlanShown), device);
             }
         } else if (round.motionSave == PageSaveCopy) {
             emitCopyJob(device, true);
@@ -1228,7 +1263,8 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         }
         break;
     case ADV_MENU_SCENE:
-        emit sigSetSceneCfg(r.sceneBlock.toRecord(), device);
+        // The fields the page sets go over the block the device holds; the rest stays its own.
+        emit sigSetSceneCfgShown(scenesShown(r), device);
         break;
     default:
         refuseDevice(device, OPERATE_FAILED);

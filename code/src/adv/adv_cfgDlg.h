@@ -196,6 +196,11 @@ signals:
     void sigSetOSDCopyShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
     void sigSetImageCfgShown(quint32 ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean,
                              const QByteArray &abyCapabilities);
+    // A recorder's grid, schedule and trigger actions; a camera's areas, grid, mode, alarm timing and
+    // schedule: each one after the other.
+    void sigSetNVRMotionCfgShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void sigSetIPCMotionCfgShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void sigSetSceneCfgShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
     void sigSetCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean);
     void sigChnCopyCfg(QList<CUIDeviceBean> &oList, const QMap<quint32, QByteArray> &mapSettings,
                        const QMap<quint32, QByteArray> &mapCaps);
@@ -351,6 +356,15 @@ private:
     static CDevShownFields osdContentShown(const stAdvRecords &records);
     static CDevShownFields osdStyleShown(const stAdvRecords &records);
     static CDevShownFields osdBothShown(const stAdvRecords &records);
+    // The motion records a recorder's save writes (grid, schedule, trigger actions) and those a camera's
+    // writes (areas, grid, mode, alarm timing, schedule), one after the other, with the fields the motion
+    // page shows for the device type marked: a tab not shown marks nothing, and of the areas and the grid
+    // only the one the camera's mode shows.
+    static CDevShownFields recorderMotionShown(const stAdvRecords &records, qint64 devType, bool planShown,
+                                               bool linkShown);
+    static CDevShownFields cameraMotionShown(const stAdvRecords &records, qint64 devType, bool planShown);
+    // The scene block with the fields the image page's scene section writes marked.
+    static CDevShownFields scenesShown(const stAdvRecords &records);
     void collectImagePart(qint64 part);
     void sendImagePart(ImageSaveType part);
     // Stores the kind of a save, fixes the round's records and asks the page to start the batch.
@@ -455,6 +469,9 @@ private:
         std::shared_ptr<const stAdvRecords> records;
         // The fields of the intelligent-server record that the page showed when it was saved.
         CDevShownFields serverShown;
+        // Whether the motion page's schedule and trigger-actions tabs had been shown.
+        bool motionPlanShown = true;
+        bool motionLinkShown = true;
     };
     Round m_oRound;
     // The page on show, by its place in the menu, whether or not it is registered.

@@ -226,9 +226,8 @@ void CAdvImageWgt::initSceneCfg(const CDevImageCaps &caps)
 void CAdvImageWgt::initSceneTable()
 {
     QTableWidget *table = m_pUi->oTableWidget;
-    const QVector<int> &conditions = m_caps.sceneConditions;
-    m_bIlluSupported = conditions.contains(0);
-    m_bElevSupported = conditions.size() == 2;
+    m_bIlluSupported = m_caps.sceneIllumination();
+    m_bElevSupported = m_caps.sceneElevation();
 
     // Each fill shows rows of its own: those of the fill before go, with their cells.
     dropShownSceneRows();

@@ -41,6 +41,8 @@ public:
     void getMotionCfg(CDevMotionType *type, CDevMotionAreas *areas, CDevMotionGrid *grid, CDevMotionInterval *interval,
                       CDevArmingPlan *plan, CDevMotionLink *link) override;
     void setMotionCfgEnabled(bool enabled) override;
+    bool planTabShown() const override { return m_bPlanFilled; }
+    bool linkTabShown() const override { return m_bLinkFilled; }
 
     CMotionAreaWgt *areaTab() const { return m_pAreaWgt; }
     CMotionPlanWgt *planTab() const { return m_pPlanWgt; }

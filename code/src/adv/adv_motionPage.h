@@ -31,6 +31,11 @@ public:
     virtual void getMotionCfg(CDevMotionType *mode, CDevMotionAreas *areas, CDevMotionGrid *grid,
                               CDevMotionInterval *interval, CDevArmingPlan *plan, CDevMotionLink *link) = 0;
     virtual void setMotionCfgEnabled(bool enabled) = 0;
+    // Whether the arming-schedule and the trigger-actions tab were shown since the page was last filled.
+    // A tab never shown saves its record as read, and a batch leaves that record each further device's
+    // own. A page that does not tell its tabs apart answers true.
+    virtual bool planTabShown() const { return true; }
+    virtual bool linkTabShown() const { return true; }
     // Keeps the device and starts the live view of the area tab; false when it does not start.
     virtual bool startRealPlay(const CUIDeviceBean &device) = 0;
     // The same with the stream opened off the window thread where the page can: done(started) runs

@@ -44,12 +44,12 @@ bool isPlanRecorderType(qint64 devType)
 
 int planDayCountFor(qint64 devType)
 {
-    return isPlanRecorderType(devType) ? 8 : 7;
+    return CDevArmingPlan::daysFor(devType);
 }
 
 int planPeriodsFor(qint64 devType)
 {
-    return isPlanRecorderType(devType) ? 8 : 4;
+    return CDevArmingPlan::periodsFor(devType);
 }
 
 namespace {

@@ -203,6 +203,14 @@ public slots:
     void onReadyModifyOSDShown(ULONG ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean);
     // The contents record followed by the style record, as onReadyModifyOSD(content, style) takes them.
     void onReadyModifyOSDCopyShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    // Motion and scenes for a batch's further device: the shown fields of the page's records over the
+    // records the device holds, read by the job first (a device that cannot be read fails without a
+    // write). A recorder's grid, week plan and linkage, one after the other, reported as
+    // onReadyModifyMotion reports them; a camera's areas, grid, mode, interval and week plan; the scene
+    // block, whose steps say which records are written.
+    void onReadyModifyNVRMotionShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void onReadyModifyIPCMotionShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void onReadyModifySceneShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
 
     // Maintenance files: kind 0 exports the diagnosis package into the folder, kind 1 imports the
     // configuration file; the two-string forms carry the file password.

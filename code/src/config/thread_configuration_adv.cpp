@@ -12,11 +12,16 @@
 #include "config/cfg_taskUtil.h"
 #include "config/thread_configuration.h"
 #include "device/common_devfunc.h"
+#include "device/dev_armingPlan.h"
 #include "device/dev_audioCfg.h"
 #include "device/dev_captureMode.h"
+#include "device/dev_deviceTypes.h"
 #include "device/dev_exposure.h"
 #include "device/dev_illumination.h"
 #include "device/dev_imageEnhance.h"
+#include "device/dev_motionAreas.h"
+#include "device/dev_motionGrid.h"
+#include "device/dev_motionType.h"
 #include "device/dev_operateStatus.h"
 #include "device/dev_osdContent.h"
 #include "device/dev_osdStyle.h"
@@ -407,6 +412,72 @@ template<class T> QByteArray overHeld(const CUIDeviceBean &oBean, const QByteArr
     return held.ok ? T::fieldsWritten(block).over(held.value.record) : QByteArray();
 }
 
+// The record of the read command as the channel holds it, byte for byte; empty when the device did not
+// answer (logged with the text, %1 the address and %2 the SDK's error).
+QByteArray heldRecord(const CUIDeviceBean &oBean, unsigned command, int size, const char *failureLog)
+{
+    CDevRecord held(size);
+    quint32 error = 0;
+    if (!held.readConfig(oBean.m_lpUserID, int(oBean.m_lChannelId), command, failureLog, oBean.m_strIP, &error))
+        return QByteArray();
+    return held.bytes();
+}
+
+QByteArray heldMotionGrid(const CUIDeviceBean &oBean)
+{
+    return heldRecord(oBean, ORVEX_SET_MOTION_GRID - 1, ORVEX_MOTION_GRID_SIZE,
+                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionGrid failed, ErrorCode:%2");
+}
+
+QByteArray heldMotionAreas(const CUIDeviceBean &oBean)
+{
+    return heldRecord(oBean, ORVEX_SET_MOTION_AREA - 1, ORVEX_MOTION_AREA_LIST_SIZE,
+                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionArea failed, ErrorCode:%2");
+}
+
+QByteArray heldMotionMode(const CUIDeviceBean &oBean)
+{
+    return heldRecord(oBean, ORVEX_SET_MOTION_MODE - 1, ORVEX_MOTION_MODE_SIZE,
+                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionType failed, ErrorCode:%2");
+}
+
+QByteArray heldMotionInterval(const CUIDeviceBean &oBean)
+{
+    return heldRecord(oBean, ORVEX_SET_MOTION_INTERVAL - 1, ORVEX_MOTION_INTERVAL_SIZE,
+                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionInterval failed, ErrorCode:%2");
+}
+
+QByteArray heldMotionLink(const CUIDeviceBean &oBean)
+{
+    return heldRecord(oBean, ORVEX_SET_MOTION_LINK - 1, ORVEX_MOTION_LINK_SIZE,
+                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionLink failed, ErrorCode:%2");
+}
+
+QByteArray heldArmingPlan(const CUIDeviceBean &oBean)
+{
+    return heldRecord(oBean, ORVEX_SET_ARMING_PLAN - 1, ORVEX_ARMING_PLAN_SIZE,
+                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionPlan failed, ErrorCode:%2");
+}
+
+// The shown fields over the record held; empty when the record was not read.
+QByteArray shownOverHeld(const CDevShownFields &shown, const QByteArray &held)
+{
+    return held.isEmpty() ? QByteArray() : shown.over(held);
+}
+
+// The records read one after the other; empty when any of them was not read (the rest are not asked).
+QByteArray heldRecords(const CUIDeviceBean &oBean, std::initializer_list<QByteArray (*)(const CUIDeviceBean &)> readers)
+{
+    QByteArray all;
+    for (auto read : readers) {
+        const QByteArray one = read(oBean);
+        if (one.isEmpty())
+            return QByteArray();
+        all += one;
+    }
+    return all;
+}
+
 // The image record of the kind for another channel: the fields the image page sets taken from the
 // source's record over the record the channel holds, every other byte the channel's own. Empty when
 // the channel did not answer (its reader has logged why).
@@ -521,6 +592,18 @@ bool modifyImageTask(CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &setti
 void CCfgCenterThread::onReadyModifyScene(const QByteArray &abyScene, CUIDeviceBean &oBean)
 {
     submitSettingsJob({oBean, {}, OPERATE_FAILED}, "modify scenes", {{abyScene, sceneblock::kSize}}, modifySceneTask);
+}
+
+void CCfgCenterThread::onReadyModifySceneShown(const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    submitShownJob(
+        {oBean, {}, OPERATE_FAILED}, "modify scenes", oShown, sceneblock::kSize,
+        [](const CUIDeviceBean &bean) {
+            const CDevRead<CDevSceneBlock> held =
+                CDevSceneBlock::read(bean.m_lpUserID, int(bean.m_lChannelId), bean.m_strIP);
+            return held.ok ? held.value.record : QByteArray();
+        },
+        modifySceneTask);
 }
 
 bool modifySceneTask(CUIDeviceBean &oBean, const QByteArray &settings)
@@ -919,6 +1002,39 @@ void CCfgCenterThread::onReadyModifyMotion(const QByteArray &abyMode, const QByt
     dispatchJob(job);
 }
 
+void CCfgCenterThread::onReadyModifyNVRMotionShown(const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    stCfgJob job{oBean, {}, OPERATE_FAILED, Family::SelfReported};
+    if (recordsFit(oBean.m_strIP, "modify motion detection",
+                   {{oShown.record(), ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE + ORVEX_MOTION_LINK_SIZE}})) {
+        job.fnRun = [this, oShown](CUIDeviceBean &bean) {
+            const QByteArray held = heldRecords(bean, {heldMotionGrid, heldArmingPlan, heldMotionLink});
+            bool bResult = false;
+            if (held.isEmpty())
+                bean.m_lOperateStatus = OPERATE_FAILED;
+            else
+                bResult = modifyNVRMotionTask(bean, oShown.over(held));
+            emit sigFinishedResult(bean, bResult);
+            emit sigBasicAdvResult(bResult);
+            return bResult;
+        };
+    }
+    dispatchJob(job);
+}
+
+void CCfgCenterThread::onReadyModifyIPCMotionShown(const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    submitShownJob(
+        {oBean, {}, OPERATE_FAILED}, "modify motion detection", oShown,
+        ORVEX_MOTION_AREA_LIST_SIZE + ORVEX_MOTION_GRID_SIZE + ORVEX_MOTION_MODE_SIZE + ORVEX_MOTION_INTERVAL_SIZE +
+            ORVEX_ARMING_PLAN_SIZE,
+        [](const CUIDeviceBean &bean) {
+            return heldRecords(bean,
+                               {heldMotionAreas, heldMotionGrid, heldMotionMode, heldMotionInterval, heldArmingPlan});
+        },
+        modifyIPCMotionTask);
+}
+
 void CCfgCenterThread::slotMotionMode(const QByteArray &abyMode)
 {
     if (!recordsFit(QString(), "motion mode", {{abyMode, ORVEX_MOTION_MODE_SIZE}}))
@@ -1194,7 +1310,14 @@ bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
             record(setConfig(oBean, ORVEX_SET_OSD_STYLE, block, 0, ORVEX_OSD_STYLE_SIZE));
             break;
         case 7: {
-            const bool bMode = setConfig(oBean, ORVEX_SET_MOTION_MODE, job.abySettings, 0, ORVEX_MOTION_MODE_SIZE);
+            // The mode (which only a camera's page shows) and the areas or the grid the page shows go over
+            // the channel's own records.
+            const CDevShownFields modeShown = isRecorderType(oBean.m_lDevType)
+                                                  ? CDevShownFields(job.abySettings)
+                                                  : CDevMotionType::fieldsWritten(job.abySettings);
+            const QByteArray mode = shownOverHeld(modeShown, heldMotionMode(oBean));
+            const bool bMode =
+                !mode.isEmpty() && setConfig(oBean, ORVEX_SET_MOTION_MODE, mode, 0, ORVEX_MOTION_MODE_SIZE);
             record(bMode);
             if (!bMode) {
                 oBean.m_lOperateStatus = OPERATE_FAILED;
@@ -1202,16 +1325,24 @@ bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
                                        .arg(oBean.m_strIP)
                                        .arg(ORVEX_GetLastError()));
             }
-            const int32_t mode = int32At(job.abySettings, 0);
-            if (mode == 1 && block.size() == ORVEX_MOTION_GRID_SIZE)
-                record(setConfig(oBean, ORVEX_SET_MOTION_GRID, block, 0, ORVEX_MOTION_GRID_SIZE));
-            else if (mode == 0 && block.size() == ORVEX_MOTION_AREA_LIST_SIZE)
-                record(setConfig(oBean, ORVEX_SET_MOTION_AREA, block, 0, ORVEX_MOTION_AREA_LIST_SIZE));
+            const int32_t copiedMode = int32At(job.abySettings, 0);
+            if (copiedMode == 1 && block.size() == ORVEX_MOTION_GRID_SIZE) {
+                const QByteArray grid =
+                    shownOverHeld(CDevMotionGrid::fieldsWritten(block, oBean.m_lDevType), heldMotionGrid(oBean));
+                record(!grid.isEmpty() && setConfig(oBean, ORVEX_SET_MOTION_GRID, grid, 0, ORVEX_MOTION_GRID_SIZE));
+            } else if (copiedMode == 0 && block.size() == ORVEX_MOTION_AREA_LIST_SIZE) {
+                const QByteArray areas = shownOverHeld(CDevMotionAreas::fieldsWritten(block), heldMotionAreas(oBean));
+                record(!areas.isEmpty() &&
+                       setConfig(oBean, ORVEX_SET_MOTION_AREA, areas, 0, ORVEX_MOTION_AREA_LIST_SIZE));
+            }
             break;
         }
-        case 8:
-            record(setConfig(oBean, ORVEX_SET_ARMING_PLAN, block, 0, ORVEX_ARMING_PLAN_SIZE));
+        case 8: {
+            const QByteArray plan =
+                shownOverHeld(CDevArmingPlan::fieldsWritten(block, oBean.m_lDevType), heldArmingPlan(oBean));
+            record(!plan.isEmpty() && setConfig(oBean, ORVEX_SET_ARMING_PLAN, plan, 0, ORVEX_ARMING_PLAN_SIZE));
             break;
+        }
         default:
             break;
         }

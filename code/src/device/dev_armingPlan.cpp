@@ -1,5 +1,6 @@
 #include "device/dev_armingPlan.h"
 
+#include "device/dev_deviceTypes.h"
 #include "device/dev_record.h"
 
 #include "orvexsdk.h"
@@ -61,6 +62,30 @@ QByteArray CDevArmingPlan::toRecord() const
         }
     }
     return bytes.bytes();
+}
+
+int CDevArmingPlan::daysFor(qint64 devType)
+{
+    return isRecorderType(devType) ? kDays : 7;
+}
+
+int CDevArmingPlan::periodsFor(qint64 devType)
+{
+    return isRecorderType(devType) ? kPeriods : 4;
+}
+
+CDevShownFields CDevArmingPlan::fieldsWritten(const QByteArray &record, qint64 devType)
+{
+    const int shownDays = daysFor(devType);
+    const int shownPeriods = periodsFor(devType);
+    CDevShownFields shown(record);
+    shown.add(kDayCountOffset, 4);
+    for (int i = 0; i < shownDays; ++i) {
+        shown.add(dayAt(i) + kDayNumberOffset, 4).add(dayAt(i) + kDayPeriodCountOffset, 4);
+        for (int j = 0; j < shownPeriods; ++j)
+            shown.add(periodAt(i, j) + kStartOffset, kTimeRoom).add(periodAt(i, j) + kEndOffset, kTimeRoom);
+    }
+    return shown;
 }
 
 CDevRead<CDevArmingPlan> CDevArmingPlan::read(void *handle, int channel, const QString &address, const char *failureLog)

@@ -7,6 +7,7 @@
 // writes back over the record it came from; one built afresh writes zeros wherever it holds nothing.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -51,6 +52,16 @@ public:
     static CDevArmingPlan fromRecord(const QByteArray &record);
     // A time text longer than 31 bytes is cut at a character boundary.
     QByteArray toRecord() const;
+    // The schedule a page of the device type shows, marked over the record: the day count and, in the
+    // days shown (8 on a recorder, devType 101 to 103, else 7), the day number, the period count and the
+    // start and end texts of the periods shown (8 on a recorder, else 4). The flag, the unused word of
+    // each period and the trailing bytes are not. What a batch or a copy takes from the page's record
+    // onto another channel's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record, qint64 devType);
+    // The days and the periods a day that a schedule of the device type has: 8 and 8 on a recorder
+    // (devType 101 to 103, with the holiday), else 7 and 4.
+    static int daysFor(qint64 devType);
+    static int periodsFor(qint64 devType);
     // Reads the channel's record; a failure is logged with the text (%1 the address, %2 the SDK's
     // error). Blocks: call it from a job.
     static CDevRead<CDevArmingPlan> read(void *handle, int channel, const QString &address, const char *failureLog);

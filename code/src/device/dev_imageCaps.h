@@ -95,6 +95,11 @@ public:
     // The record as the device answered it (empty for a value not read).
     QByteArray record;
 
+    // Whether the scene rows carry an illumination range (the condition list names 0) and an elevation
+    // range (the list holds both conditions).
+    bool sceneIllumination() const { return sceneConditions.contains(0); }
+    bool sceneElevation() const { return sceneConditions.size() == 2; }
+
     static CDevImageCaps fromRecord(const QByteArray &record);
     // The record as the device sent it, to hand on (zeros for a value not read).
     QByteArray toRecord() const;

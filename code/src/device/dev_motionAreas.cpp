@@ -54,6 +54,16 @@ QByteArray CDevMotionAreas::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevMotionAreas::fieldsWritten(const QByteArray &record)
+{
+    CDevShownFields shown(record);
+    for (int n = 0; n < kShownAreas; ++n) {
+        const int at = kFirstEntryOffset + n * kEntrySize;
+        shown.add(at + kEnabledOffset, 4).add(at + kSensitivityOffset, 4).add(at + kEdgesOffset, 4 * 4);
+    }
+    return shown;
+}
+
 CDevRead<CDevMotionAreas> CDevMotionAreas::read(void *handle, int channel, const QString &address,
                                                 const char *failureLog)
 {

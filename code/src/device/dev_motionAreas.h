@@ -8,6 +8,7 @@
 // count goes back as the device gave it.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -23,6 +24,8 @@ public:
     static constexpr int kFirstEntryOffset = 4;
     static constexpr int kEntrySize = 164;
     static constexpr int kEntries = 8;
+    // Entries 0 to 3 are Area1 to Area4, the areas a page offers.
+    static constexpr int kShownAreas = 4;
     static constexpr int kIndexOffset = 0;
     static constexpr int kEnabledOffset = 4;
     static constexpr int kSensitivityOffset = 8;
@@ -46,6 +49,10 @@ public:
 
     static CDevMotionAreas fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // The enabled flag, sensitivity and edges of Area1 to Area4 (entries 0 to 3), which the area tab
+    // shows, marked over the record; the count, the area numbers and the object size, which it never
+    // shows, are not. What a batch or a copy takes from the page's record onto another channel's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record);
     // Reads the channel's record; a failure is logged with the text (%1 the address, %2 the SDK's
     // error). Blocks: call it from a job.
     static CDevRead<CDevMotionAreas> read(void *handle, int channel, const QString &address, const char *failureLog);

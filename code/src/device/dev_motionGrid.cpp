@@ -1,5 +1,6 @@
 #include "device/dev_motionGrid.h"
 
+#include "device/dev_deviceTypes.h"
 #include "device/dev_record.h"
 
 #include "orvexsdk.h"
@@ -52,6 +53,15 @@ QByteArray CDevMotionGrid::toRecord() const
     bytes.setInt32(kSensitivityOffset, sensitivity);
     std::memcpy(bytes.data() + kCellsOffset, cells.data(), sizeof(cells));
     return bytes.bytes();
+}
+
+CDevShownFields CDevMotionGrid::fieldsWritten(const QByteArray &record, qint64 devType)
+{
+    CDevShownFields shown(record);
+    shown.add(kSensitivityOffset, 4).add(kCellsOffset, 2 * kRows * kColumns);
+    if (isRecorderType(devType))
+        shown.add(kEnabledOffset, 4);
+    return shown;
 }
 
 CDevRead<CDevMotionGrid> CDevMotionGrid::read(void *handle, int channel, const QString &address, const char *failureLog)

@@ -6,6 +6,7 @@
 // word (1 the cell is watched, 0 not). A value read writes back over the record it came from.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -34,6 +35,10 @@ public:
 
     static CDevMotionGrid fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // The grid sensitivity and the cells, and on a recorder (devType 101 to 103) the switch, which its
+    // page shows, marked over the record: what a batch or a copy takes from the page's record onto
+    // another channel's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record, qint64 devType);
     // Reads the channel's record; a failure is logged with the text (%1 the address, %2 the SDK's
     // error). Blocks: call it from a job.
     static CDevRead<CDevMotionGrid> read(void *handle, int channel, const QString &address, const char *failureLog);

@@ -27,6 +27,11 @@ QByteArray CDevMotionInterval::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevMotionInterval::fieldsWritten(const QByteArray &record)
+{
+    return CDevShownFields(record).addInt32s({kSuppressOffset, kClearOffset});
+}
+
 CDevRead<CDevMotionInterval> CDevMotionInterval::read(void *handle, int channel, const QString &address,
                                                       const char *failureLog)
 {

@@ -5,6 +5,7 @@
 // seconds. A value read writes back over the record it came from.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -21,6 +22,9 @@ public:
 
     static CDevMotionInterval fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // The suppress and clear times, which the page of a camera shows, marked over the record: what a
+    // batch takes from the page's record onto another device's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record);
     // Reads the channel's record; a failure is logged with the text (%1 the address, %2 the SDK's
     // error). Blocks: call it from a job.
     static CDevRead<CDevMotionInterval> read(void *handle, int channel, const QString &address, const char *failureLog);

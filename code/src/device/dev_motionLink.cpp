@@ -50,6 +50,14 @@ QByteArray CDevMotionLink::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevMotionLink::fieldsWritten(const QByteArray &record)
+{
+    return CDevShownFields(record)
+        .addInt32s({kBuzzerOffset, kEmailOffset})
+        .add(kRecordCountOffset, 4 + 4 * kRecordRoom)
+        .add(kOutputCountOffset, 4 + kOutputSize * kOutputRoom);
+}
+
 CDevRead<CDevMotionLink> CDevMotionLink::read(void *handle, int channel, const QString &address, const char *failureLog)
 {
     return readDevConfig<CDevMotionLink>(handle, channel, ORVEX_SET_MOTION_LINK - 1, failureLog, address);

@@ -10,6 +10,7 @@
 // (its count and its whole room, zeros behind the last entry).
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QList>
@@ -47,6 +48,10 @@ public:
     static CDevMotionLink fromRecord(const QByteArray &record);
     // Lists longer than their room go as their first entries.
     QByteArray toRecord() const;
+    // The buzzer and e-mail switches and the two lists with their counts and whole rooms, which the
+    // trigger-actions tab shows and writes afresh, marked over the record: what a batch takes from the
+    // page's record onto another device's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record);
     // Reads the channel's record; a failure is logged with the text (%1 the address, %2 the SDK's
     // error). Blocks: call it from a job.
     static CDevRead<CDevMotionLink> read(void *handle, int channel, const QString &address, const char *failureLog);

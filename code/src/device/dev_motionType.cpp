@@ -25,6 +25,11 @@ QByteArray CDevMotionType::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevMotionType::fieldsWritten(const QByteArray &record)
+{
+    return CDevShownFields(record).add(kModeOffset, 4);
+}
+
 CDevRead<CDevMotionType> CDevMotionType::read(void *handle, int channel, const QString &address, const char *failureLog)
 {
     return readDevConfig<CDevMotionType>(handle, channel, ORVEX_SET_MOTION_MODE - 1, failureLog, address);

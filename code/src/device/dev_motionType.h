@@ -5,6 +5,7 @@
 // back over the record it came from.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QMetaType>
@@ -22,6 +23,9 @@ public:
 
     static CDevMotionType fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // The detection mode, which the area tab of a camera shows, marked over the record: what a batch or a
+    // copy takes from the page's record onto another channel's own.
+    static CDevShownFields fieldsWritten(const QByteArray &record);
     // Reads the channel's record; a failure is logged with the text (%1 the address, %2 the SDK's
     // error). Blocks: call it from a job.
     static CDevRead<CDevMotionType> read(void *handle, int channel, const QString &address, const char *failureLog);

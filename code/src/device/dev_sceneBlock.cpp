@@ -117,6 +117,26 @@ QByteArray CDevSceneBlock::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevSceneBlock::fieldsWritten(const QByteArray &block, bool illumination, bool elevation)
+{
+    CDevShownFields shown(block);
+    shown.add(kOffSteps, 4 * kMaxSteps).add(kOffStepCount, 4);
+    shown.addInt32s({kOffCurrent, kOffSwitch, kOffDefault});
+    for (int n = 0; n < kSceneCount; ++n) {
+        const int at = entryOffset(n);
+        shown.add(at + kSceneNameOffset, kSceneNameRoom)
+            .addInt32s({at + kSceneScheduledOffset, at + kSceneTemplateOffset})
+            .add(at + kSceneStartOffset, kSceneTimeBytes)
+            .add(at + kSceneEndOffset, kSceneTimeBytes);
+        if (illumination)
+            shown.addInt32s({at + kSceneIlluStartOffset, at + kSceneIlluEndOffset});
+        if (elevation)
+            shown.addInt32s({at + kSceneElevStartOffset, at + kSceneElevEndOffset});
+    }
+    shown.add(kOffSpecific + kSceneNameOffset, kSceneNameRoom).add(kOffSpecific + kSceneTemplateOffset, 4);
+    return shown;
+}
+
 CDevRead<CDevSceneBlock> CDevSceneBlock::read(void *handle, int channel, const QString &address,
                                               const std::function<bool()> &beforeRecord)
 {

@@ -10,6 +10,7 @@
 // every byte it does not hold as it was read; a name or time is written only when it changed.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -119,6 +120,13 @@ public:
     // false stops the reading there (the read then counts as failed, and nothing is logged).
     static CDevRead<CDevSceneBlock> read(void *handle, int channel, const QString &address,
                                          const std::function<bool()> &beforeRecord = {});
+    // The fields the scene section of the image page writes, marked over the block: the step list with
+    // its count, the first field of the current, switch and default records, in each scene list entry
+    // the name, the schedule flag, the template, the start and end times as written and the
+    // illumination and elevation ranges where the channel offers them, and the specific scene's name
+    // and template. What a batch takes from the page's block onto another device's own; only the
+    // records the steps name are written.
+    static CDevShownFields fieldsWritten(const QByteArray &block, bool illumination, bool elevation);
     // How many records read() asks for.
     static constexpr int kRecordCount = 5;
 

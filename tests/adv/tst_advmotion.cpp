@@ -207,7 +207,97 @@ QSlider *slider(QWidget *tab, const char *row)
     return child<QWidget>(tab, row)->findChild<QSlider *>();
 }
 
+// A motion record a save writes, by its write command (the read command is one less), with the byte
+// ranges the page shows (offset, length pairs).
+struct stMotionRecord
+{
+    UINT32 write;
+    int size;
+    QList<int> shown;
+};
+
+// The schedule a page shows: the day count, then in each day shown its number and count and the start
+// and end texts of the periods shown.
+QList<int> shownSchedule(int days, int periods)
+{
+    QList<int> shown{CDevArmingPlan::kDayCountOffset, 4};
+    for (int i = 0; i < days; ++i) {
+        const int day = CDevArmingPlan::kFirstDayOffset + i * CDevArmingPlan::kDaySize;
+        shown << day << 8;
+        for (int j = 0; j < periods; ++j)
+            shown << day + CDevArmingPlan::kFirstPeriodOffset + j * CDevArmingPlan::kPeriodSize << 64;
+    }
+    return shown;
+}
+
+// A record of the device d's own: bytes of its own everywhere, and values a page can show in the
+// fields it reads (the first device's and the others' differ, the others' hidden detection mode
+// included).
+QByteArray plantedMotionRecord(UINT32 write, int size, int d, int mode)
+{
+    QByteArray record(size, '\0');
+    for (int i = 0; i < size; ++i)
+        record[i] = char((i * 7 + d * 59 + int(write) * 13) % 251 + 1);
+    auto put = [&record](int at, int32_t value) { std::memcpy(record.data() + at, &value, sizeof(value)); };
+    auto text = [&record](int at, int room, const QByteArray &value) {
+        std::memset(record.data() + at, 0, size_t(room));
+        std::memcpy(record.data() + at, value.constData(), size_t(value.size()));
+    };
+    switch (write) {
+    case ORVEX_SET_MOTION_MODE:
+        put(kTypeOffMode, d == 0 ? mode : 1 - mode);
+        break;
+    case ORVEX_SET_MOTION_AREA:
+        put(kAreaOffCount, 4 - d);
+        for (int n = 0; n < 4; ++n) {
+            const int at = kAreaOffFirst + n * kAreaSize;
+            put(at + kAreaOffIndex, n);
+            put(at + kAreaOffEnabled, d == 0 ? 1 : n % 2);
+            put(at + kAreaOffSensitivity, 10 + n + 20 * d);
+            for (int edge = 0; edge < 4; ++edge)
+                put(at + kAreaOffLeft + 4 * edge, 1000 * n + 100 * d + (edge < 2 ? 0 : 3000) + edge);
+        }
+        break;
+    case ORVEX_SET_MOTION_GRID:
+        put(kGridOffEnabled, d == 0 ? 7 : 0);
+        put(kGridOffSensitivity, 30 + 20 * d);
+        for (int c = 0; c < kGridCellsSize / 2; ++c) {
+            const quint16 cell = (c + d) % 3 == 0 ? 1 : 0;
+            std::memcpy(record.data() + kGridOffCells + 2 * c, &cell, sizeof(cell));
+        }
+        break;
+    case ORVEX_SET_MOTION_INTERVAL:
+        put(0, 30 + 10 * d);
+        put(4, 10 + d);
+        break;
+    case ORVEX_SET_ARMING_PLAN:
+        for (int i = 0; i < CDevArmingPlan::kDays; ++i) {
+            for (int j = 0; j < CDevArmingPlan::kPeriods; ++j) {
+                const int at = CDevArmingPlan::kFirstDayOffset + i * CDevArmingPlan::kDaySize +
+                               CDevArmingPlan::kFirstPeriodOffset + j * CDevArmingPlan::kPeriodSize;
+                text(at, 32, QStringLiteral("%1:00:00").arg(j + d, 2, 10, QLatin1Char('0')).toLatin1());
+                text(at + 32, 32, QStringLiteral("%1:30:00").arg(j + d, 2, 10, QLatin1Char('0')).toLatin1());
+            }
+        }
+        break;
+    case ORVEX_SET_MOTION_LINK:
+        // The lists, which the first device gets written afresh, hold nothing behind their entries.
+        put(kOffBuzzer, d == 0 ? 1 : 0);
+        put(kOffEmail, d);
+        std::memset(record.data() + kOffRecordCount, 0, size_t(4 + 4 * CDevMotionLink::kRecordRoom));
+        put(kOffRecordCount, 1);
+        put(kOffRecordIds, d == 0 ? 1 : 2);
+        std::memset(record.data() + kOffOutputCount, 0, size_t(4 + kOutputSize * kOutputRoom));
+        break;
+    default:
+        break;
+    }
+    return record;
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(QList<stMotionRecord>)
 
 class TestAdvMotion : public QObject
 {
@@ -235,6 +325,8 @@ private slots:
     void pageHeaderAndCollectPerDeviceClass();
     void pageRefillsItsTabs();
     void saveThroughTheEngine();
+    void batchKeepsEachDevicesOwnHiddenFields_data();
+    void batchKeepsEachDevicesOwnHiddenFields();
 
 private:
     CEngineTestEnv m_env;
@@ -753,6 +845,135 @@ void TestAdvMotion::saveThroughTheEngine()
     const QByteArray grid =
         readSimRecord(QStringLiteral("127.0.5.1"), ORVEX_SET_MOTION_GRID - 1, ORVEX_MOTION_GRID_SIZE, 1);
     QCOMPARE(recordInt32(grid, kGridOffSensitivity), 42);
+    CAdvPageRegistry::instance()->unregisterPage(AdvPageMotion);
+    QVERIFY(m_messages->take().isEmpty());
+}
+
+void TestAdvMotion::batchKeepsEachDevicesOwnHiddenFields_data()
+{
+    QTest::addColumn<QStringList>("ips");
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<bool>("planShown");
+    QTest::addColumn<bool>("linkShown");
+    QTest::addColumn<QList<stMotionRecord>>("records");
+
+    QList<int> shownAreas;
+    for (int n = 0; n < 4; ++n)
+        shownAreas << kAreaOffFirst + n * kAreaSize + kAreaOffEnabled << 8
+                   << kAreaOffFirst + n * kAreaSize + kAreaOffLeft << 16;
+    const QList<int> shownGrid{kGridOffSensitivity, 4, kGridOffCells, kGridCellsSize};
+    const stMotionRecord mode{ORVEX_SET_MOTION_MODE, ORVEX_MOTION_MODE_SIZE, {kTypeOffMode, 4}};
+    const stMotionRecord interval{ORVEX_SET_MOTION_INTERVAL, ORVEX_MOTION_INTERVAL_SIZE, {0, 8}};
+    const QStringList cameras{QStringLiteral("127.0.5.1"), QStringLiteral("127.0.5.14")};
+    const QStringList recorders{QStringLiteral("127.0.5.15"), QStringLiteral("127.0.5.3")};
+    // A camera in area mode, its schedule never shown: the areas it shows, not the grid, nor the schedule.
+    QTest::newRow("camera, areas") << cameras << 0 << false << false
+                                   << QList<stMotionRecord>{
+                                          {ORVEX_SET_MOTION_AREA, ORVEX_MOTION_AREA_LIST_SIZE, shownAreas},
+                                          {ORVEX_SET_MOTION_GRID, ORVEX_MOTION_GRID_SIZE, {}},
+                                          mode,
+                                          interval,
+                                          {ORVEX_SET_ARMING_PLAN, ORVEX_ARMING_PLAN_SIZE, {}}};
+    // In grid mode with the schedule shown: the grid but not the recorder's switch, and seven days of four
+    // periods.
+    QTest::newRow("camera, grid and schedule")
+        << cameras << 1 << true << false
+        << QList<stMotionRecord>{{ORVEX_SET_MOTION_AREA, ORVEX_MOTION_AREA_LIST_SIZE, {}},
+                                 {ORVEX_SET_MOTION_GRID, ORVEX_MOTION_GRID_SIZE, shownGrid},
+                                 mode,
+                                 interval,
+                                 {ORVEX_SET_ARMING_PLAN, ORVEX_ARMING_PLAN_SIZE, shownSchedule(7, 4)}};
+    // A recorder: its switch and grid; schedule and trigger actions only once their tabs were shown.
+    const QList<int> shownSwitchAndGrid = QList<int>{kGridOffEnabled, 4} + shownGrid;
+    QTest::newRow("recorder, switch and grid")
+        << recorders << 1 << false << false
+        << QList<stMotionRecord>{{ORVEX_SET_MOTION_GRID, ORVEX_MOTION_GRID_SIZE, shownSwitchAndGrid},
+                                 {ORVEX_SET_ARMING_PLAN, ORVEX_ARMING_PLAN_SIZE, {}},
+                                 {ORVEX_SET_MOTION_LINK, ORVEX_MOTION_LINK_SIZE, {}}};
+    QTest::newRow("recorder, schedule and trigger actions")
+        << recorders << 1 << true << true
+        << QList<stMotionRecord>{{ORVEX_SET_MOTION_GRID, ORVEX_MOTION_GRID_SIZE, shownSwitchAndGrid},
+                                 {ORVEX_SET_ARMING_PLAN, ORVEX_ARMING_PLAN_SIZE, shownSchedule(8, 8)},
+                                 {ORVEX_SET_MOTION_LINK,
+                                  ORVEX_MOTION_LINK_SIZE,
+                                  {kOffBuzzer, 4, kOffEmail, 4, kOffRecordCount, 4 + 4 * CDevMotionLink::kRecordRoom,
+                                   kOffOutputCount, 4 + kOutputSize * kOutputRoom}}};
+}
+
+void TestAdvMotion::batchKeepsEachDevicesOwnHiddenFields()
+{
+    QFETCH(QStringList, ips);
+    QFETCH(int, mode);
+    QFETCH(bool, planShown);
+    QFETCH(bool, linkShown);
+    QFETCH(QList<stMotionRecord>, records);
+    QVERIFY(loadAdvTestFleet());
+    constexpr int kChannel = 1;
+    QMap<QPair<int, UINT32>, QByteArray> before;
+    for (int d = 0; d < ips.size(); ++d) {
+        for (const stMotionRecord &r : records) {
+            const QByteArray planted = plantedMotionRecord(r.write, r.size, d, mode);
+            QVERIFY(writeSimRecord(ips.at(d), r.write, planted, kChannel));
+            before.insert({d, r.write}, readSimRecord(ips.at(d), r.write - 1, r.size, kChannel));
+            QCOMPARE(before.value({d, r.write}), planted);
+        }
+    }
+    CAdvMotionDetWgt::registerPage();
+    CAdvDialogRig rig;
+    const bool recorder = ips.first() == QLatin1String("127.0.5.15");
+    QVERIFY(rig.openBatch(ips, recorder ? 101 : 1));
+    CAdvCfgDlg *dlg = rig.dialog();
+    QCOMPARE(dlg->deviceList().first().m_lChannelId, qint64(kChannel));
+    dlg->slotMotionBtnClicked();
+    QVERIFY(pageLoadsEnded(dlg));
+    auto *page = qobject_cast<CAdvMotionDetWgt *>(dlg->motionPage());
+    QVERIFY(page);
+    // A change in the page's header: the recorder's switch off, the camera's suppress time.
+    if (recorder)
+        child<QRadioButton>(page, "oCloseMotionBtn")->click();
+    else
+        child<QLineEdit>(page, "oSupTimeEdt")->setText(QStringLiteral("120"));
+    if (planShown) {
+        child<QPushButton>(page, "oPlanBtn")->click();
+        child<QPushButton>(page->planTab(), "oReplanBtn")->click();
+    }
+    if (linkShown) {
+        child<QPushButton>(page, "oLinkActBtn")->click();
+        QTRY_VERIFY_WITH_TIMEOUT(!page->linkTab()->isListing(), 20000);
+        page->linkTab()->buzzerBox()->click();
+    }
+    dlg->on_oSaveBtn_clicked();
+    rig.furtherDevices();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.recorder().count(), ips.size(), 20000);
+    for (const QString &ip : ips)
+        QCOMPARE(rig.recorder().status(ip), qint64(OPERATE_SUCCEED));
+
+    for (const stMotionRecord &r : records) {
+        const QByteArray first = readSimRecord(ips.first(), r.write - 1, r.size, kChannel);
+        // The first device has what the page built: the records it read with its changes, and a schedule
+        // the page showed as the page writes it whole.
+        const QList<int> rebuilt = r.write == ORVEX_SET_ARMING_PLAN && planShown ? QList<int>{0, r.size} : QList<int>();
+        QString fault = misplacedByte(before.value({0, r.write}), first, first, r.shown, rebuilt);
+        QVERIFY2(fault.isEmpty(), qPrintable(QStringLiteral("command %1, first device: %2").arg(r.write).arg(fault)));
+        // Every further device: what the page shows as on the first device, every other byte its own.
+        for (int d = 1; d < ips.size(); ++d) {
+            const QByteArray after = readSimRecord(ips.at(d), r.write - 1, r.size, kChannel);
+            fault = misplacedByte(before.value({d, r.write}), after, first, r.shown);
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(QStringLiteral("command %1, %2: %3").arg(r.write).arg(ips.at(d), fault)));
+        }
+    }
+    // The change reached every device.
+    for (const QString &ip : ips) {
+        if (recorder)
+            QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_SET_MOTION_GRID - 1, ORVEX_MOTION_GRID_SIZE, kChannel),
+                                 kGridOffEnabled),
+                     0);
+        else
+            QCOMPARE(
+                recordInt32(readSimRecord(ip, ORVEX_SET_MOTION_INTERVAL - 1, ORVEX_MOTION_INTERVAL_SIZE, kChannel), 0),
+                120);
+    }
     CAdvPageRegistry::instance()->unregisterPage(AdvPageMotion);
     QVERIFY(m_messages->take().isEmpty());
 }

@@ -8,6 +8,7 @@
 #include "support/enginefixture.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -22,6 +23,12 @@ public:
 
     // Logs in the device of the loaded fleet and opens the dialog for it; false when it refuses.
     bool open(const QString &ip);
+    // The same for a batch of devices of one type: the dialog shows the first device; the others are
+    // handed to it as further devices of each save (furtherDevices).
+    bool openBatch(const QStringList &ips, qint64 type = 1);
+    // Hands each further device of the batch to the dialog, as the configuration page does when it has
+    // logged in, on the channel the dialog shows, for the save just made.
+    void furtherDevices();
     CAdvCfgDlg *dialog() const { return m_dialog.get(); }
     CEngineRecorder &recorder() { return m_recorder; }
 
@@ -29,4 +36,5 @@ private:
     CEngineOnThread m_onThread;
     CEngineRecorder m_recorder;
     std::unique_ptr<CAdvCfgDlg> m_dialog;
+    QStringList m_further;
 };

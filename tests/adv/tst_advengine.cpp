@@ -5,6 +5,7 @@
 
 #include "adv/adv_cfgDlg.h"
 #include "adv/adv_channelListDlg.h"
+#include "device/dev_motionGrid.h"
 #include "device/dev_operateStatus.h"
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
@@ -71,6 +72,8 @@ private slots:
     void copyWithOneFailingTargetEndsWithTheCounts();
     void copyKeepsEachChannelsOwnHiddenFields();
     void streamCopyKeepsEachChannelsOwnHiddenWords();
+    void motionCopyKeepsEachChannelsOwnHiddenBytes_data();
+    void motionCopyKeepsEachChannelsOwnHiddenBytes();
     void imageBatchKeepsEachDevicesOwnHiddenFields();
     void batchKeepsEachDevicesOwnHiddenFields_data();
     void batchKeepsEachDevicesOwnHiddenFields();
@@ -251,6 +254,71 @@ void TestAdvEngine::streamCopyKeepsEachChannelsOwnHiddenWords()
         expected.replace(4, 4, copied.mid(4, 4));
         expected.replace(4 + 16, 44, copied.mid(4 + 16, 44));
         QCOMPARE(readSimRecord(ip, ORVEX_SET_STREAM_CFG - 1, ORVEX_STREAM_CFG_LIST_SIZE, channel), expected);
+    }
+}
+
+void TestAdvEngine::motionCopyKeepsEachChannelsOwnHiddenBytes_data()
+{
+    QTest::addColumn<QString>("settingBox");
+    // Write command, size and the byte ranges a recorder's page shows (offset, length pairs).
+    QTest::addColumn<QList<QVariantList>>("records");
+    const QList<int> switchAndGrid{
+        CDevMotionGrid::kEnabledOffset,     4,
+        CDevMotionGrid::kSensitivityOffset, 4,
+        CDevMotionGrid::kCellsOffset,       2 * CDevMotionGrid::kRows * CDevMotionGrid::kColumns};
+    // The detection area of a recorder: its switch and grid; the detection mode, which a recorder's page
+    // does not show, stays the channel's own.
+    QTest::newRow("detection area")
+        << QStringLiteral("oAreaChk")
+        << QList<QVariantList>{{ORVEX_SET_MOTION_MODE, ORVEX_MOTION_MODE_SIZE, QVariant::fromValue(QList<int>())},
+                               {ORVEX_SET_MOTION_GRID, ORVEX_MOTION_GRID_SIZE, QVariant::fromValue(switchAndGrid)}};
+    // The schedule of eight days of eight periods.
+    QTest::newRow("arming schedule") << QStringLiteral("oPlanChk")
+                                     << QList<QVariantList>{{ORVEX_SET_ARMING_PLAN, ORVEX_ARMING_PLAN_SIZE,
+                                                             QVariant::fromValue(shownArmingSchedule(8, 8))}};
+}
+
+void TestAdvEngine::motionCopyKeepsEachChannelsOwnHiddenBytes()
+{
+    QFETCH(QString, settingBox);
+    QFETCH(QList<QVariantList>, records);
+    const QString ip = QStringLiteral("127.0.5.15");
+    const QList<int> channels{1, 2, 5, 6};
+    // Every channel's records hold bytes of its own, and shown values that differ from the first's.
+    QMap<QPair<int, UINT32>, QByteArray> before;
+    for (int c = 0; c < channels.size(); ++c) {
+        for (const QVariantList &r : records) {
+            const UINT32 write = r.at(0).toUInt();
+            const QByteArray planted = plantedMotionRecord(write, r.at(1).toInt(), c, 1);
+            QVERIFY(writeSimRecord(ip, write, planted, channels.at(c)));
+            before.insert({channels.at(c), write}, readSimRecord(ip, write - 1, planted.size(), channels.at(c)));
+            QCOMPARE(before.value({channels.at(c), write}), planted);
+        }
+    }
+    openOn(loggedInAdvDevice(ip, 101), 1);
+    CAdvCfgDlg *dlg = m_rig.page()->dlg.get();
+    dlg->slotMotionBtnClicked();
+    QVERIFY(pageLoadsEnded(dlg));
+    // The copy picks the grid by the detection mode the page hands back.
+    static_cast<CFakeMotionPage *>(dlg->motionPage())->detectionMode = 1;
+    copyToChannelsOneToThree(dlg, settingBox);
+    QVERIFY(dlg->isCopyMode());
+    const int source = int(dlg->deviceList().first().m_lChannelId);
+    saveCopy(dlg);
+    auto *text = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
+    QTRY_COMPARE(text->text(), QStringLiteral("Completed. 3 channel(s) succeeded, 0 channel(s) failed."));
+    // What the page shows as the source channel has it; every other byte as the channel held it.
+    for (const QVariantList &r : records) {
+        const UINT32 write = r.at(0).toUInt();
+        const int size = r.at(1).toInt();
+        const QList<int> shown = r.at(2).value<QList<int>>();
+        for (int channel : channels) {
+            const QByteArray after = readSimRecord(ip, write - 1, size, channel);
+            const QString fault =
+                misplacedByte(before.value({channel, write}), after, before.value({source, write}), shown);
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(QStringLiteral("command %1, channel %2: %3").arg(write).arg(channel).arg(fault)));
+        }
     }
 }
 

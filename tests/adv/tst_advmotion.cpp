@@ -216,85 +216,6 @@ struct stMotionRecord
     QList<int> shown;
 };
 
-// The schedule a page shows: the day count, then in each day shown its number and count and the start
-// and end texts of the periods shown.
-QList<int> shownSchedule(int days, int periods)
-{
-    QList<int> shown{CDevArmingPlan::kDayCountOffset, 4};
-    for (int i = 0; i < days; ++i) {
-        const int day = CDevArmingPlan::kFirstDayOffset + i * CDevArmingPlan::kDaySize;
-        shown << day << 8;
-        for (int j = 0; j < periods; ++j)
-            shown << day + CDevArmingPlan::kFirstPeriodOffset + j * CDevArmingPlan::kPeriodSize << 64;
-    }
-    return shown;
-}
-
-// A record of the device d's own: bytes of its own everywhere, and values a page can show in the
-// fields it reads (the first device's and the others' differ, the others' hidden detection mode
-// included).
-QByteArray plantedMotionRecord(UINT32 write, int size, int d, int mode)
-{
-    QByteArray record(size, '\0');
-    for (int i = 0; i < size; ++i)
-        record[i] = char((i * 7 + d * 59 + int(write) * 13) % 251 + 1);
-    auto put = [&record](int at, int32_t value) { std::memcpy(record.data() + at, &value, sizeof(value)); };
-    auto text = [&record](int at, int room, const QByteArray &value) {
-        std::memset(record.data() + at, 0, size_t(room));
-        std::memcpy(record.data() + at, value.constData(), size_t(value.size()));
-    };
-    switch (write) {
-    case ORVEX_SET_MOTION_MODE:
-        put(kTypeOffMode, d == 0 ? mode : 1 - mode);
-        break;
-    case ORVEX_SET_MOTION_AREA:
-        put(kAreaOffCount, 4 - d);
-        for (int n = 0; n < 4; ++n) {
-            const int at = kAreaOffFirst + n * kAreaSize;
-            put(at + kAreaOffIndex, n);
-            put(at + kAreaOffEnabled, d == 0 ? 1 : n % 2);
-            put(at + kAreaOffSensitivity, 10 + n + 20 * d);
-            for (int edge = 0; edge < 4; ++edge)
-                put(at + kAreaOffLeft + 4 * edge, 1000 * n + 100 * d + (edge < 2 ? 0 : 3000) + edge);
-        }
-        break;
-    case ORVEX_SET_MOTION_GRID:
-        put(kGridOffEnabled, d == 0 ? 7 : 0);
-        put(kGridOffSensitivity, 30 + 20 * d);
-        for (int c = 0; c < kGridCellsSize / 2; ++c) {
-            const quint16 cell = (c + d) % 3 == 0 ? 1 : 0;
-            std::memcpy(record.data() + kGridOffCells + 2 * c, &cell, sizeof(cell));
-        }
-        break;
-    case ORVEX_SET_MOTION_INTERVAL:
-        put(0, 30 + 10 * d);
-        put(4, 10 + d);
-        break;
-    case ORVEX_SET_ARMING_PLAN:
-        for (int i = 0; i < CDevArmingPlan::kDays; ++i) {
-            for (int j = 0; j < CDevArmingPlan::kPeriods; ++j) {
-                const int at = CDevArmingPlan::kFirstDayOffset + i * CDevArmingPlan::kDaySize +
-                               CDevArmingPlan::kFirstPeriodOffset + j * CDevArmingPlan::kPeriodSize;
-                text(at, 32, QStringLiteral("%1:00:00").arg(j + d, 2, 10, QLatin1Char('0')).toLatin1());
-                text(at + 32, 32, QStringLiteral("%1:30:00").arg(j + d, 2, 10, QLatin1Char('0')).toLatin1());
-            }
-        }
-        break;
-    case ORVEX_SET_MOTION_LINK:
-        // The lists, which the first device gets written afresh, hold nothing behind their entries.
-        put(kOffBuzzer, d == 0 ? 1 : 0);
-        put(kOffEmail, d);
-        std::memset(record.data() + kOffRecordCount, 0, size_t(4 + 4 * CDevMotionLink::kRecordRoom));
-        put(kOffRecordCount, 1);
-        put(kOffRecordIds, d == 0 ? 1 : 2);
-        std::memset(record.data() + kOffOutputCount, 0, size_t(4 + kOutputSize * kOutputRoom));
-        break;
-    default:
-        break;
-    }
-    return record;
-}
-
 } // namespace
 
 Q_DECLARE_METATYPE(QList<stMotionRecord>)
@@ -882,7 +803,7 @@ void TestAdvMotion::batchKeepsEachDevicesOwnHiddenFields_data()
                                  {ORVEX_SET_MOTION_GRID, ORVEX_MOTION_GRID_SIZE, shownGrid},
                                  mode,
                                  interval,
-                                 {ORVEX_SET_ARMING_PLAN, ORVEX_ARMING_PLAN_SIZE, shownSchedule(7, 4)}};
+                                 {ORVEX_SET_ARMING_PLAN, ORVEX_ARMING_PLAN_SIZE, shownArmingSchedule(7, 4)}};
     // A recorder: its switch and grid; schedule and trigger actions only once their tabs were shown.
     const QList<int> shownSwitchAndGrid = QList<int>{kGridOffEnabled, 4} + shownGrid;
     QTest::newRow("recorder, switch and grid")
@@ -893,7 +814,7 @@ void TestAdvMotion::batchKeepsEachDevicesOwnHiddenFields_data()
     QTest::newRow("recorder, schedule and trigger actions")
         << recorders << 1 << true << true
         << QList<stMotionRecord>{{ORVEX_SET_MOTION_GRID, ORVEX_MOTION_GRID_SIZE, shownSwitchAndGrid},
-                                 {ORVEX_SET_ARMING_PLAN, ORVEX_ARMING_PLAN_SIZE, shownSchedule(8, 8)},
+                                 {ORVEX_SET_ARMING_PLAN, ORVEX_ARMING_PLAN_SIZE, shownArmingSchedule(8, 8)},
                                  {ORVEX_SET_MOTION_LINK,
                                   ORVEX_MOTION_LINK_SIZE,
                                   {kOffBuzzer, 4, kOffEmail, 4, kOffRecordCount, 4 + 4 * CDevMotionLink::kRecordRoom,

@@ -1,9 +1,17 @@
 #include "support/advfixture.h"
 
+#include "device/dev_armingPlan.h"
+#include "device/dev_motionAreas.h"
+#include "device/dev_motionGrid.h"
+#include "device/dev_motionLink.h"
+#include "device/dev_motionType.h"
+
 #include "device/common_devfunc.h"
 #include "support/enginefixture.h"
 #include "support/simfleet.h"
 #include "widgets/msgdlg.h"
+
+#include "orvexsdk_advcfg.h"
 
 #include <QLabel>
 #include <QMutex>
@@ -299,4 +307,79 @@ stAdvEmitted CAdvDlgSpy::last(const QString &signal) const
             return emitted.at(i);
     }
     return stAdvEmitted();
+}
+
+QList<int> shownArmingSchedule(int days, int periods)
+{
+    QList<int> shown{CDevArmingPlan::kDayCountOffset, 4};
+    for (int i = 0; i < days; ++i) {
+        const int day = CDevArmingPlan::kFirstDayOffset + i * CDevArmingPlan::kDaySize;
+        shown << day << 8;
+        for (int j = 0; j < periods; ++j)
+            shown << day + CDevArmingPlan::kFirstPeriodOffset + j * CDevArmingPlan::kPeriodSize << 64;
+    }
+    return shown;
+}
+
+QByteArray plantedMotionRecord(UINT32 write, int size, int d, int mode)
+{
+    QByteArray record(size, '\0');
+    for (int i = 0; i < size; ++i)
+        record[i] = char((i * 7 + d * 59 + int(write) * 13) % 251 + 1);
+    auto put = [&record](int at, int32_t value) { std::memcpy(record.data() + at, &value, sizeof(value)); };
+    auto text = [&record](int at, int room, const QByteArray &value) {
+        std::memset(record.data() + at, 0, size_t(room));
+        std::memcpy(record.data() + at, value.constData(), size_t(value.size()));
+    };
+    switch (write) {
+    case ORVEX_SET_MOTION_MODE:
+        put(CDevMotionType::kModeOffset, d == 0 ? mode : 1 - mode);
+        break;
+    case ORVEX_SET_MOTION_AREA:
+        put(CDevMotionAreas::kCountOffset, 4 - d);
+        for (int n = 0; n < 4; ++n) {
+            const int at = CDevMotionAreas::kFirstEntryOffset + n * CDevMotionAreas::kEntrySize;
+            put(at + CDevMotionAreas::kIndexOffset, n);
+            put(at + CDevMotionAreas::kEnabledOffset, d == 0 ? 1 : n % 2);
+            put(at + CDevMotionAreas::kSensitivityOffset, 10 + n + 20 * d);
+            for (int edge = 0; edge < 4; ++edge)
+                put(at + CDevMotionAreas::kEdgesOffset + 4 * edge, 1000 * n + 100 * d + (edge < 2 ? 0 : 3000) + edge);
+        }
+        break;
+    case ORVEX_SET_MOTION_GRID:
+        put(CDevMotionGrid::kEnabledOffset, d == 0 ? 7 : 0);
+        put(CDevMotionGrid::kSensitivityOffset, 30 + 20 * d);
+        for (int c = 0; c < CDevMotionGrid::kRows * CDevMotionGrid::kColumns; ++c) {
+            const quint16 cell = (c + d) % 3 == 0 ? 1 : 0;
+            std::memcpy(record.data() + CDevMotionGrid::kCellsOffset + 2 * c, &cell, sizeof(cell));
+        }
+        break;
+    case ORVEX_SET_MOTION_INTERVAL:
+        put(0, 30 + 10 * d);
+        put(4, 10 + d);
+        break;
+    case ORVEX_SET_ARMING_PLAN:
+        for (int i = 0; i < CDevArmingPlan::kDays; ++i) {
+            for (int j = 0; j < CDevArmingPlan::kPeriods; ++j) {
+                const int at = CDevArmingPlan::kFirstDayOffset + i * CDevArmingPlan::kDaySize +
+                               CDevArmingPlan::kFirstPeriodOffset + j * CDevArmingPlan::kPeriodSize;
+                text(at, 32, QStringLiteral("%1:00:00").arg(j + d, 2, 10, QLatin1Char('0')).toLatin1());
+                text(at + 32, 32, QStringLiteral("%1:30:00").arg(j + d, 2, 10, QLatin1Char('0')).toLatin1());
+            }
+        }
+        break;
+    case ORVEX_SET_MOTION_LINK:
+        // The lists, which the first device gets written afresh, hold nothing behind their entries.
+        put(CDevMotionLink::kBuzzerOffset, d == 0 ? 1 : 0);
+        put(CDevMotionLink::kEmailOffset, d);
+        std::memset(record.data() + CDevMotionLink::kRecordCountOffset, 0, size_t(4 + 4 * CDevMotionLink::kRecordRoom));
+        put(CDevMotionLink::kRecordCountOffset, 1);
+        put(CDevMotionLink::kRecordIdsOffset, d == 0 ? 1 : 2);
+        std::memset(record.data() + CDevMotionLink::kOutputCountOffset, 0,
+                    size_t(4 + CDevMotionLink::kOutputSize * CDevMotionLink::kOutputRoom));
+        break;
+    default:
+        break;
+    }
+    return record;
 }

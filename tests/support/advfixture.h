@@ -80,3 +80,12 @@ public:
     // The last emission of the signal, or an empty one.
     stAdvEmitted last(const QString &signal) const;
 };
+
+// The byte ranges (offset, length pairs) of an arming-schedule record that a page of days and periods
+// shows: the day count, then in each day shown its number and count and the start and end texts of the
+// periods shown.
+QList<int> shownArmingSchedule(int days, int periods);
+// A motion record (by its write command) of device or channel d's own: bytes of its own everywhere, and
+// values a page can show in the fields it reads, which differ between d = 0 and the others (the others'
+// hidden detection mode too). The trigger actions' lists hold nothing behind their entries.
+QByteArray plantedMotionRecord(UINT32 write, int size, int d, int mode);

@@ -14,6 +14,7 @@
 #include "config/cfg_sceneBlock.h"
 #include "device/dev_operateStatus.h"
 #include "nvr/dev_videoWidget.h"
+#include "support/advdialogrig.h"
 #include "support/advfakepages.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
@@ -195,6 +196,8 @@ private slots:
     void rowsAndTableShareNoCell();
 
     void changeReachesTheCameraThroughTheEngine();
+    void sceneBatchKeepsEachDevicesOwnHiddenBytes_data();
+    void sceneBatchKeepsEachDevicesOwnHiddenBytes();
 
 private:
     // The page filled with the camera's records, after the tweak (if any) changed them.
@@ -1199,6 +1202,163 @@ void TestAdvImageWgt::changeReachesTheCameraThroughTheEngine()
     dlg.reset();
     engine.stop();
     ORVEX_Sim_SetJournal(0);
+    CAdvPageRegistry::instance()->unregisterPage(AdvPageImage);
+}
+
+namespace {
+
+// A scene record by its read command, with the byte ranges (offset, length pairs) a save shows.
+struct stSceneRecord
+{
+    UINT32 read;
+    int size;
+    QList<int> shown;
+};
+
+// Of each scene list entry the page shows the name, the schedule flag, the template, the times as it
+// writes them and, on a channel with the illumination condition alone, the illumination range.
+QList<int> shownSceneEntry(int n)
+{
+    const int at = ORVEX_SCENE_LIST_OFF_FIRST + n * ORVEX_SPECIFIC_SCENE_SIZE;
+    return {at + ORVEX_SCENE_OFF_NAME,       ORVEX_SCENE_NAME_LEN,
+            at + ORVEX_SCENE_OFF_SCHEDULED,  4,
+            at + ORVEX_SCENE_OFF_TEMPLATE,   4,
+            at + ORVEX_SCENE_OFF_START,      9,
+            at + ORVEX_SCENE_OFF_END,        9,
+            at + ORVEX_SCENE_OFF_ILLU_START, 8};
+}
+
+bool inRanges(int i, const QList<int> &pairs)
+{
+    for (int k = 0; k + 1 < pairs.size(); k += 2) {
+        if (i >= pairs.at(k) && i < pairs.at(k) + pairs.at(k + 1))
+            return true;
+    }
+    return false;
+}
+
+// The camera's scene record with bytes of device d's own wherever the page shows nothing (the first
+// field of the current, switch and default records stays as read: scene 0 current, no schedule); the
+// further devices' entries have their own schedule flags and start times.
+QByteArray plantedSceneRecord(const QByteArray &read, UINT32 command, int d)
+{
+    QByteArray record = read;
+    QList<int> shown{0, 4};
+    if (command == sceneblock::kGetAllScenes) {
+        shown.clear();
+        for (int n = 0; n < ORVEX_SCENE_LIST_COUNT; ++n)
+            shown << shownSceneEntry(n);
+    }
+    for (int i = 0; i < record.size(); ++i) {
+        if (!inRanges(i, shown))
+            record[i] = char((i * 11 + d * 73 + int(command)) % 251 + 1);
+    }
+    if (command == sceneblock::kGetAllScenes && d > 0) {
+        for (int n = 0; n < ORVEX_SCENE_LIST_COUNT; ++n) {
+            const int at = ORVEX_SCENE_LIST_OFF_FIRST + n * ORVEX_SPECIFIC_SCENE_SIZE;
+            record[at + ORVEX_SCENE_OFF_SCHEDULED] = char(record.at(at + ORVEX_SCENE_OFF_SCHEDULED) == 0 ? 1 : 0);
+            record[at + ORVEX_SCENE_OFF_START + 1] = '1';
+        }
+    }
+    return record;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<stSceneRecord>)
+
+void TestAdvImageWgt::sceneBatchKeepsEachDevicesOwnHiddenBytes_data()
+{
+    QTest::addColumn<bool>("schedule");
+    QTest::addColumn<QList<stSceneRecord>>("records");
+    const stSceneRecord current{sceneblock::kGetCurrentScene, ORVEX_CURRENT_SCENE_SIZE, {}};
+    const stSceneRecord defaultScene{sceneblock::kGetDefaultScene, ORVEX_DEFAULT_SCENE_SIZE, {}};
+    // A new template: the current scene's name and template.
+    const QList<int> templ{ORVEX_SCENE_LIST_OFF_FIRST + ORVEX_SCENE_OFF_NAME, ORVEX_SCENE_NAME_LEN,
+                           ORVEX_SCENE_LIST_OFF_FIRST + ORVEX_SCENE_OFF_TEMPLATE, 4};
+    QTest::newRow("template") << false
+                              << QList<stSceneRecord>{current,
+                                                      {sceneblock::kGetAllScenes, ORVEX_ALL_SCENES_SIZE, templ},
+                                                      {sceneblock::kGetSceneSwitch, ORVEX_SCENE_SWITCH_SIZE, {}},
+                                                      defaultScene};
+    // The schedule switched on: every row and the switch.
+    QList<int> rows;
+    for (int n = 0; n < ORVEX_SCENE_LIST_COUNT; ++n)
+        rows << shownSceneEntry(n);
+    QTest::newRow("schedule on") << true
+                                 << QList<stSceneRecord>{current,
+                                                         {sceneblock::kGetAllScenes, ORVEX_ALL_SCENES_SIZE, rows},
+                                                         {sceneblock::kGetSceneSwitch, ORVEX_SCENE_SWITCH_SIZE, {0, 4}},
+                                                         defaultScene};
+}
+
+void TestAdvImageWgt::sceneBatchKeepsEachDevicesOwnHiddenBytes()
+{
+    QFETCH(bool, schedule);
+    QFETCH(QList<stSceneRecord>, records);
+    m_page.reset();
+    registerFakeAdvPages(allAdvPages());
+    CAdvImageWgt::registerPage();
+    const QStringList ips{QString::fromLatin1(kCamera), QStringLiteral("127.0.5.14")};
+    constexpr int kChannel = 1;
+    QMap<QPair<int, UINT32>, QByteArray> before;
+    for (int d = 0; d < ips.size(); ++d) {
+        for (const stSceneRecord &r : records) {
+            const QByteArray planted =
+                plantedSceneRecord(readSimRecord(ips.at(d), r.read, r.size, kChannel), r.read, d);
+            QVERIFY(writeSimRecord(ips.at(d), r.read + 1, planted, kChannel));
+            before.insert({d, r.read}, readSimRecord(ips.at(d), r.read, r.size, kChannel));
+            QCOMPARE(before.value({d, r.read}), planted);
+        }
+    }
+    CAdvDialogRig rig;
+    QVERIFY(rig.openBatch(ips));
+    CAdvCfgDlg *dlg = rig.dialog();
+    QCOMPARE(dlg->deviceList().first().m_lChannelId, qint64(kChannel));
+    auto *page = qobject_cast<CAdvImageWgt *>(dlg->imagePage());
+    QVERIFY(page);
+    m_boxes.texts.clear();
+    if (schedule) {
+        find<QComboBox>(page, "oSceModeCbo")->setCurrentIndex(1);
+        // The channel offers the illumination condition alone.
+        QCOMPARE(find<QTableWidget>(page, "oTableWidget")->columnCount(), 6);
+        for (int n = 0; n < ORVEX_SCENE_LIST_COUNT; ++n) {
+            QCheckBox *box = page->sceneRow(n)->checkCell()->checkBox();
+            if (box->isEnabled())
+                box->setChecked(n % 2 == 0);
+        }
+        find<QCheckBox>(page, "oSwitchCbx")->click();
+    } else {
+        auto *choose = find<QComboBox>(page, "oChooseSceCbo");
+        choose->setCurrentIndex(choose->findData(13));
+    }
+    QVERIFY(m_boxes.texts.size() <= 1);
+    rig.furtherDevices();
+    QTRY_COMPARE_WITH_TIMEOUT(rig.recorder().count(), ips.size(), kEngineWaitMs);
+    for (const QString &ip : ips)
+        QCOMPARE(rig.recorder().status(ip), qint64(OPERATE_SUCCEED));
+
+    for (const stSceneRecord &r : records) {
+        const QByteArray first = readSimRecord(ips.first(), r.read, r.size, kChannel);
+        // What the page shows is the same on every device; every other byte is each device's own.
+        for (int d = 0; d < ips.size(); ++d) {
+            const QByteArray after = readSimRecord(ips.at(d), r.read, r.size, kChannel);
+            const QString fault = misplacedByte(before.value({d, r.read}), after, first, r.shown);
+            QVERIFY2(fault.isEmpty(),
+                     qPrintable(QStringLiteral("command %1, %2: %3").arg(r.read).arg(ips.at(d), fault)));
+        }
+    }
+    // The change reached both.
+    for (const QString &ip : ips) {
+        const QByteArray list = readSimRecord(ip, sceneblock::kGetAllScenes, ORVEX_ALL_SCENES_SIZE, kChannel);
+        const QByteArray switched = readSimRecord(ip, sceneblock::kGetSceneSwitch, ORVEX_SCENE_SWITCH_SIZE, kChannel);
+        if (schedule) {
+            QCOMPARE(int32Of(switched, 0), 1);
+            QCOMPARE(int32Of(list, ORVEX_SCENE_LIST_OFF_FIRST + ORVEX_SCENE_OFF_SCHEDULED), 1);
+        } else {
+            QCOMPARE(int32Of(list, ORVEX_SCENE_LIST_OFF_FIRST + ORVEX_SCENE_OFF_TEMPLATE), 13);
+        }
+    }
     CAdvPageRegistry::instance()->unregisterPage(AdvPageImage);
 }
 

@@ -981,16 +981,23 @@ void TestAdvJobs::refusedBatchesStillEnd()
     QCOMPARE(m_recorder->copyResults.last(), qMakePair(ULONG(0), ULONG(2)));
     QVERIFY(writes(takeSimJournal()).isEmpty());
 
-    // A motion mode of another size leaves the kept one: the copy sends mode 2 and no grid.
+    // A motion mode of another size leaves the kept one: with mode 2 the copy sends no grid; the mode,
+    // which a recorder's page does not show, goes back as the channel holds it.
     QByteArray mode(ORVEX_MOTION_MODE_SIZE, '\0');
     put(mode, 0, 2);
     m_engine->slotMotionMode(mode);
     m_engine->slotMotionMode(QByteArray(ORVEX_MOTION_MODE_SIZE - 1, '\0'));
     QList<CUIDeviceBean> one{channels.first()};
+    const QByteArray heldMode = readSimRecord(QStringLiteral("127.4.0.1"), ORVEX_SET_MOTION_MODE - 1,
+                                              ORVEX_MOTION_MODE_SIZE, INT32(one.first().m_lChannelId));
+    QCOMPARE(heldMode.size(), ORVEX_MOTION_MODE_SIZE);
+    takeSimJournal();
     m_engine->onReadyCopyCfg(one, {{7, QByteArray(ORVEX_MOTION_GRID_SIZE, '\x05')}}, {});
     QTRY_COMPARE(m_recorder->copyResults.size(), 3);
     QCOMPARE(m_recorder->copyResults.last(), qMakePair(ULONG(1), ULONG(0)));
-    QCOMPARE(writtenRecords(takeSimJournal(), ORVEX_SET_MOTION_MODE), QList<QByteArray>{mode});
+    const QJsonArray journal = takeSimJournal();
+    QCOMPARE(writtenRecords(journal, ORVEX_SET_MOTION_MODE), QList<QByteArray>{heldMode});
+    QVERIFY(writtenRecords(journal, ORVEX_SET_MOTION_GRID).isEmpty());
     QMutexLocker lock(&m_recorder->mutex);
     QVERIFY(m_recorder->beans.isEmpty());
 }

@@ -1,0 +1,185 @@
+#include "upgrade/ugd_upgradeDeviceFile.h"
+
+#include "common/common_csv.h"
+#include "common/common_csvWriter.h"
+#include "search/dev_manualAddFile.h"
+#include "upgrade/ugd_beanFields.h"
+#include "upgrade/ugd_upgradeColumns.h"
+#include "upgrade/ugd_upgradeTemplateFile.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+namespace {
+
+using Kind = CUpgradeDeviceFile::Kind;
+
+// The first line of every upgrade device file.
+constexpr int kFileMarker = 2;
+
+QList<int> headerColumns(Kind kind)
+{
+    if (kind == Kind::ChannelTemplate)
+        return {UPGRADE_COLUMN_IP, UPGRADE_COLUMN_PORT, UPGRADE_COLUMN_MODEL, UPGRADE_COLUMN_VERSION,
+                UPGRADE_COLUMN_PATH};
+    return {UPGRADE_COLUMN_IP,     UPGRADE_COLUMN_PORT,       UPGRADE_COLUMN_MODEL, UPGRADE_COLUMN_VERSION,
+            UPGRADE_COLUMN_SERIAL, UPGRADE_COLUMN_PROTO_NAME, UPGRADE_COLUMN_TYPE,  UPGRADE_COLUMN_PATH};
+}
+
+// The columns of a device row: a template leaves the package for the user to add.
+QList<int> rowColumns(Kind kind)
+{
+    QList<int> columns = headerColumns(kind);
+    if (kind != Kind::PackageList)
+        columns.removeAll(UPGRADE_COLUMN_PATH);
+    return columns;
+}
+
+CCsvWriter::Encoding encodingOf(Kind kind)
+{
+    // The package list is in the system's 8-bit encoding (UTF-8 here) without a mark.
+    return kind == Kind::PackageList ? CCsvWriter::Encoding::Utf8 : CCsvWriter::Encoding::Utf8WithBom;
+}
+
+bool hasDeviceRow(const CUIDeviceBean &device)
+{
+    return getUpgradeScope(device) != kUpgradeScopeChannels;
+}
+
+// The device as its row holds it: the package list names the package beside it by its file name.
+CUIDeviceBean rowDevice(Kind kind, const CUIDeviceBean &device)
+{
+    CUIDeviceBean row = device;
+    row.m_strUpgradePath = kind == Kind::PackageList ? QFileInfo(device.m_strUpgradePath).fileName() : QString();
+    return row;
+}
+
+void writeRows(CCsvWriter &writer, Kind kind, const CUIDeviceBean &device)
+{
+    if (hasDeviceRow(device)) {
+        const QList<int> columns = rowColumns(kind);
+        // Texts are kept whole (quoted when they hold a separator), so that each reads back as it is.
+        QList<int> whole;
+        for (int i = 0; i < columns.size(); ++i) {
+            if (columns.at(i) != UPGRADE_COLUMN_PORT && columns.at(i) != UPGRADE_COLUMN_TYPE)
+                whole << i;
+        }
+        CUpgradeColumns::writeLine(writer, CUpgradeColumns::getRowData(rowDevice(kind, device), columns), -1, whole);
+    }
+    if (scopeHasChannels(device)) {
+        for (qint32 channel : getUpgradeChannelIds(device))
+            CUpgradeColumns::writeLine(writer, {channelRowText(device.m_strIP, channel),
+                                                QString::number(device.m_nPort), QString(), QString()});
+    }
+}
+
+// A file of this kind holding the device alone.
+QByteArray fileOf(Kind kind, const CUIDeviceBean &device)
+{
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat, encodingOf(kind));
+    CUpgradeColumns::writeHeader(writer, kFileMarker, headerColumns(kind));
+    writeRows(writer, kind, device);
+    return writer.bytes();
+}
+
+bool samePath(const QString &a, const QString &b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return a == b;
+    return QFileInfo(a).absoluteFilePath() == QFileInfo(b).absoluteFilePath();
+}
+
+QString notTheSame()
+{
+    return CUpgradeDeviceFile::tr("The file would not read it back the same");
+}
+
+} // namespace
+
+QStringList CUpgradeDeviceFile::valuesItCannotKeep(Kind kind, const CUIDeviceBean &device, const QString &folder)
+{
+    QStringList unkept;
+    const QString address = CUpgradeColumns::shownValue(device.m_strIP);
+    // What the device should read back as: a package named by its file name lies beside the file.
+    CUIDeviceBean expected = rowDevice(kind, device);
+    if (!expected.m_strUpgradePath.isEmpty())
+        expected.m_strUpgradePath = QDir(folder).filePath(expected.m_strUpgradePath);
+
+    if (hasDeviceRow(device)) {
+        // The Add file takes device rows only: its row alone, as a device to add offline.
+        CUIDeviceBean alone = device;
+        setUpgradeScope(alone, kUpgradeScopeDevice);
+        const QByteArray bytes = fileOf(kind, alone);
+        const stManualAddFile back = CManualAddFile::parse(bytes, nullptr, folder);
+        if (!back.refusals.isEmpty()) {
+            const CsvTable rows = CCsvReader::parseBytes(bytes);
+            for (const CsvRowError &refusal : back.refusals) {
+                QString value;
+                for (const CsvRecord &record : rows.records) {
+                    if (refusal.nColumn > 0 && record.nLine == refusal.nLine)
+                        value = CCsvField::readFormulaCell(record.fields.value(refusal.nColumn - 1));
+                }
+                unkept << (refusal.nColumn > 0
+                               ? QStringLiteral("%1: %2 (%3)")
+                                     .arg(address, CUpgradeColumns::shownValue(value), refusal.strReason)
+                               : QStringLiteral("%1: %2").arg(address, refusal.strReason));
+            }
+            return unkept;
+        }
+        if (back.devices.size() != 1)
+            return {QStringLiteral("%1: %2").arg(address, notTheSame())};
+        const QList<int> columns = rowColumns(kind);
+        const QStringList written = CUpgradeColumns::getRowData(expected, columns);
+        const QStringList read = CUpgradeColumns::getRowData(back.devices.first(), columns);
+        for (int i = 0; i < columns.size(); ++i) {
+            if (written.at(i) != read.at(i))
+                unkept << QStringLiteral("%1: %2 (%3)")
+                              .arg(address, CUpgradeColumns::shownValue(written.at(i)), notTheSame());
+        }
+        if (!unkept.isEmpty())
+            return unkept;
+    }
+
+    // The upgrade dialog's import finds the device again, with the same package.
+    QList<CUIDeviceBean> prepared;
+    QStringList refused;
+    const CUpgradeTemplateFile::Result result =
+        CUpgradeTemplateFile::parse(fileOf(kind, device), folder, {device}, &prepared, &refused);
+    const bool found =
+        result == CUpgradeTemplateFile::Read && refused.isEmpty() &&
+        std::any_of(prepared.cbegin(), prepared.cend(), [&](const CUIDeviceBean &entry) {
+            return entry.m_strIP == device.m_strIP && entry.m_nPort == device.m_nPort &&
+                   (!hasDeviceRow(device) || samePath(entry.m_strUpgradePath, expected.m_strUpgradePath));
+        });
+    if (!found)
+        unkept << QStringLiteral("%1: %2").arg(address, notTheSame());
+    return unkept;
+}
+
+CUpgradeDeviceFile::Outcome CUpgradeDeviceFile::save(const QString &path, Kind kind,
+                                                     const QList<CUIDeviceBean> &devices)
+{
+    Outcome outcome;
+    const QString folder = QFileInfo(path).absolutePath();
+    CCsvWriter writer(CCsvWriter::Form::FixedFormat, encodingOf(kind));
+    CUpgradeColumns::writeHeader(writer, kFileMarker, headerColumns(kind));
+    for (const CUIDeviceBean &device : devices) {
+        const QStringList unkept = valuesItCannotKeep(kind, device, folder);
+        if (!unkept.isEmpty()) {
+            outcome.leftOut << unkept;
+            continue;
+        }
+        writeRows(writer, kind, device);
+    }
+    outcome.saved = writer.save(path, false, &outcome.error);
+    return outcome;
+}
+
+QString CUpgradeDeviceFile::shownList(const QStringList &values)
+{
+    constexpr int kShownValues = 10;
+    QStringList shown = values.mid(0, kShownValues);
+    if (values.size() > kShownValues)
+        shown << tr("... and %1 more").arg(values.size() - kShownValues);
+    return shown.join(QLatin1Char('\n'));
+}

@@ -580,6 +580,7 @@ void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()
     QVERIFY(QFileInfo(m_fileAnswer).size() == 0);
     CUIDeviceBean second = devices.at(1);
     dlg.slotLoginFinish(second);
+    QTRY_VERIFY(!dlg.isWritingTemplate());
 
     QFile file(m_fileAnswer);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -635,6 +636,7 @@ void TestCustomUpgrade::channelTemplateRowsCompleteTheirDevice()
     dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_CHANNEL);
     QVERIFY(!dlg.checkDownloadButton()->isVisibleTo(&dlg));
     dlg.slotExportTemplateFile();
+    QTRY_VERIFY(!dlg.isWritingTemplate());
     QFile file(m_fileAnswer);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -685,6 +687,8 @@ void TestCustomUpgrade::deviceTemplateKeepsWhatItsReadersReadAndLeavesOutTheRest
             setDeviceFileValue(reported, field, value);
         dlg.slotLoginFinish(reported);
     }
+    QTRY_VERIFY(!dlg.isWritingTemplate());
+    QVERIFY(!dlg.waitWidget()->isVisible());
 
     QFile file(m_fileAnswer);
     QVERIFY(file.open(QIODevice::ReadOnly));

@@ -9,6 +9,12 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
+#include <QPair>
+#include <QSet>
+#include <QVector>
+
+#include <algorithm>
 
 namespace {
 
@@ -94,16 +100,93 @@ QString notTheSame()
     return CUpgradeDeviceFile::tr("The file would not read it back the same");
 }
 
+// What a device's row should read back as: a package named by its file name lies beside the file.
+CUIDeviceBean expectedBack(Kind kind, const CUIDeviceBean &device, const QString &folder)
+{
+    CUIDeviceBean expected = rowDevice(kind, device);
+    if (!expected.m_strUpgradePath.isEmpty())
+        expected.m_strUpgradePath = QDir(folder).filePath(expected.m_strUpgradePath);
+    return expected;
+}
+
+using DeviceKey = QPair<QString, int>;
+
+DeviceKey keyOf(const CUIDeviceBean &device)
+{
+    return {device.m_strIP, int(device.m_nPort)};
+}
+
+// Devices checked together, in one file of each reader, so that a long list is not read a device at a
+// time.
+constexpr int kDevicesReadTogether = 1000;
+
+// Which devices of the list both readers give back as written when they read the whole list at once.
+// Only a shortcut: a device it does not confirm (refused, read otherwise, or sharing its address and
+// port with another) is checked on its own, which gives the reason.
+QVector<bool> readBackTogether(Kind kind, const QList<CUIDeviceBean> &devices, const QString &folder)
+{
+    QVector<bool> confirmed(devices.size(), false);
+    QHash<DeviceKey, int> firstAt;
+    QSet<DeviceKey> repeated;
+    CCsvWriter deviceRows(CCsvWriter::Form::FixedFormat, encodingOf(kind));
+    CCsvWriter allRows(CCsvWriter::Form::FixedFormat, encodingOf(kind));
+    CUpgradeColumns::writeHeader(deviceRows, kFileMarker, headerColumns(kind));
+    CUpgradeColumns::writeHeader(allRows, kFileMarker, headerColumns(kind));
+    for (int i = 0; i < devices.size(); ++i) {
+        const CUIDeviceBean &device = devices.at(i);
+        if (firstAt.contains(keyOf(device)))
+            repeated.insert(keyOf(device));
+        else
+            firstAt.insert(keyOf(device), i);
+        if (hasDeviceRow(device)) {
+            CUIDeviceBean alone = device;
+            setUpgradeScope(alone, kUpgradeScopeDevice);
+            writeRows(deviceRows, kind, alone);
+        }
+        writeRows(allRows, kind, device);
+    }
+
+    const stManualAddFile added = CManualAddFile::parse(deviceRows.bytes(), nullptr, folder);
+    QHash<DeviceKey, int> addedAt;
+    for (int i = 0; i < added.devices.size(); ++i)
+        addedAt.insert(keyOf(added.devices.at(i)), i);
+    QList<CUIDeviceBean> prepared;
+    if (CUpgradeTemplateFile::parse(allRows.bytes(), folder, devices, &prepared) != CUpgradeTemplateFile::Read)
+        return confirmed;
+    QHash<DeviceKey, int> importedAt;
+    for (int i = 0; i < prepared.size(); ++i) {
+        if (importedAt.contains(keyOf(prepared.at(i))))
+            repeated.insert(keyOf(prepared.at(i)));
+        importedAt.insert(keyOf(prepared.at(i)), i);
+    }
+
+    const QList<int> columns = rowColumns(kind);
+    for (int i = 0; i < devices.size(); ++i) {
+        const CUIDeviceBean &device = devices.at(i);
+        const DeviceKey key = keyOf(device);
+        if (repeated.contains(key) || !importedAt.contains(key))
+            continue;
+        const CUIDeviceBean expected = expectedBack(kind, device, folder);
+        if (hasDeviceRow(device)) {
+            // A refused package is no package in the import: the paths then differ.
+            if (!addedAt.contains(key) ||
+                CUpgradeColumns::getRowData(added.devices.at(addedAt.value(key)), columns) !=
+                    CUpgradeColumns::getRowData(expected, columns) ||
+                !samePath(prepared.at(importedAt.value(key)).m_strUpgradePath, expected.m_strUpgradePath))
+                continue;
+        }
+        confirmed[i] = true;
+    }
+    return confirmed;
+}
+
 } // namespace
 
 QStringList CUpgradeDeviceFile::valuesItCannotKeep(Kind kind, const CUIDeviceBean &device, const QString &folder)
 {
     QStringList unkept;
     const QString address = CUpgradeColumns::shownValue(device.m_strIP);
-    // What the device should read back as: a package named by its file name lies beside the file.
-    CUIDeviceBean expected = rowDevice(kind, device);
-    if (!expected.m_strUpgradePath.isEmpty())
-        expected.m_strUpgradePath = QDir(folder).filePath(expected.m_strUpgradePath);
+    const CUIDeviceBean expected = expectedBack(kind, device, folder);
 
     if (hasDeviceRow(device)) {
         // The Add file takes device rows only: its row alone, as a device to add offline.
@@ -163,13 +246,17 @@ CUpgradeDeviceFile::Outcome CUpgradeDeviceFile::save(const QString &path, Kind k
     const QString folder = QFileInfo(path).absolutePath();
     CCsvWriter writer(CCsvWriter::Form::FixedFormat, encodingOf(kind));
     CUpgradeColumns::writeHeader(writer, kFileMarker, headerColumns(kind));
-    for (const CUIDeviceBean &device : devices) {
-        const QStringList unkept = valuesItCannotKeep(kind, device, folder);
-        if (!unkept.isEmpty()) {
-            outcome.leftOut << unkept;
-            continue;
+    for (int from = 0; from < devices.size(); from += kDevicesReadTogether) {
+        const QList<CUIDeviceBean> some = devices.mid(from, kDevicesReadTogether);
+        const QVector<bool> confirmed = readBackTogether(kind, some, folder);
+        for (int i = 0; i < some.size(); ++i) {
+            const QStringList unkept = confirmed.at(i) ? QStringList() : valuesItCannotKeep(kind, some.at(i), folder);
+            if (!unkept.isEmpty()) {
+                outcome.leftOut << unkept;
+                continue;
+            }
+            writeRows(writer, kind, some.at(i));
         }
-        writeRows(writer, kind, device);
     }
     outcome.saved = writer.save(path, false, &outcome.error);
     return outcome;

@@ -134,6 +134,7 @@ private slots:
     void channelTemplateRowsCompleteTheirDevice();
     void deviceTemplateKeepsWhatItsReadersReadAndLeavesOutTheRest_data();
     void deviceTemplateKeepsWhatItsReadersReadAndLeavesOutTheRest();
+    void longTemplateNamesEachDeviceLeftOutAndWritesTheRest();
     void channelDialogListsARecorderWithItsChannels();
     void channelDialogShowsModelsAndVersionsWhole();
     void checkOutcomeStaysOutOfTheVersionField_data();
@@ -716,6 +717,41 @@ void TestCustomUpgrade::deviceTemplateKeepsWhatItsReadersReadAndLeavesOutTheRest
     QCOMPARE(m_messages, QStringList{leftOut + QStringLiteral("10.3.1.2: ") + refusal});
     QCOMPARE(listed, (QStringList{"10.3.1.1", "10.3.1.3"}));
     QCOMPARE(imported, listed);
+}
+
+void TestCustomUpgrade::longTemplateNamesEachDeviceLeftOutAndWritesTheRest()
+{
+    // More devices than are read back at once, with a device to leave out on each side of that bound.
+    QList<CUIDeviceBean> devices;
+    for (int i = 0; i < 2100; ++i) {
+        CUIDeviceBean bean = pageDevice(i + 1, QStringLiteral("10.6.%1.%2").arg(i / 200).arg(i % 200 + 1));
+        setUpgradeScope(bean, kUpgradeScopeDevice);
+        devices << bean;
+    }
+    devices[5].m_strVersion = QStringLiteral("V1\u2066");
+    devices[1500].m_strModel = QStringLiteral("VX\u202E");
+    const QString folder = getAppDirPath() + QStringLiteral("tpllong/");
+    QVERIFY(QDir().mkpath(folder));
+    m_fileAnswer = folder + QStringLiteral("channels.csv");
+    CDeviceUpgrade dlg(devices);
+    dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_CHANNEL);
+    dlg.slotExportTemplateFile();
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.isWritingTemplate(), kWaitMs);
+    QCOMPARE(m_messages,
+             QStringList{QStringLiteral("These devices were left out of the upgrade template, which cannot keep their "
+                                        "values as they are:\n10.6.0.6: V1<U+2066> (The text holds an invisible "
+                                        "format character (U+2066))\n10.6.7.101: VX<U+202E> (The text holds an "
+                                        "invisible format character (U+202E))")});
+    QFile file(m_fileAnswer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const stManualAddFile read = CManualAddFile::parse(file.readAll(), nullptr, folder);
+    QCOMPARE(read.fails.size(), 0);
+    QCOMPARE(read.devices.size(), devices.size() - 2);
+    QList<CUIDeviceBean> prepared;
+    QCOMPARE(CUpgradeTemplateFile::read(m_fileAnswer, devices, &prepared), CUpgradeTemplateFile::Read);
+    QCOMPARE(prepared.size(), devices.size() - 2);
+    QCOMPARE(prepared.at(5).m_strIP, QStringLiteral("10.6.0.7"));
+    QCOMPARE(prepared.last().m_strIP, devices.last().m_strIP);
 }
 
 void TestCustomUpgrade::channelDialogListsARecorderWithItsChannels()

@@ -44,6 +44,64 @@ QString writePackage(const QString &path, int bytes)
     return path;
 }
 
+void addDeviceFileValueRows()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("refusal");
+    // Texts in any script, with the joiners and marks their names hold, separators and the full room of
+    // a device's text (63 bytes) come back as they are.
+    QTest::newRow("Persian model with U+200C") << "model" << QStringLiteral("\u0645\u06CC\u200C\u0631 VX") << "";
+    QTest::newRow("emoji model with U+200D")
+        << "model" << QString::fromUtf8("VX \xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB") << "";
+    QTest::newRow("Hebrew version with U+200F") << "version" << QStringLiteral("\u05E9\u05E2\u05E8\u200F 1.0") << "";
+    QTest::newRow("model with a comma") << "model"
+                                        << "VX-IPC,2231"
+                                        << "";
+    QTest::newRow("version with quotes") << "version"
+                                         << "V1 \"beta\", 2"
+                                         << "";
+    QTest::newRow("serial that starts like a formula") << "serial"
+                                                       << "=SN-1"
+                                                       << "";
+    QTest::newRow("model of 63 bytes") << "model" << QString(63, QLatin1Char('m')) << "";
+    QTest::newRow("Persian serial of 63 bytes") << "serial" << QString(31, QChar(0x06CC)) + QLatin1Char('1') << "";
+
+    // Disguising characters, line breaks and texts over their room are named with their reason.
+    QTest::newRow("model with a right-to-left override")
+        << "model" << QStringLiteral("VX\u202E1")
+        << "VX<U+202E>1 (The text holds an invisible format character (U+202E))";
+    QTest::newRow("version with a zero-width space")
+        << "version" << QStringLiteral("V1\u200B")
+        << "V1<U+200B> (The text holds an invisible format character (U+200B))";
+    QTest::newRow("model with a line break") << "model"
+                                             << "VX\n1"
+                                             << "VX\\x0a1 (The text holds a control character)";
+    QTest::newRow("serial of 64 bytes") << "serial" << QString(64, QLatin1Char('s'))
+                                        << QString(64, QLatin1Char('s')) + " (The text is longer than 63 bytes)";
+    QTest::newRow("Persian model of 64 bytes")
+        << "model" << QString(32, QChar(0x06CC)) << QString(32, QChar(0x06CC)) + " (The text is longer than 63 bytes)";
+}
+
+void setDeviceFileValue(CUIDeviceBean &bean, const QString &field, const QString &value)
+{
+    if (field == QLatin1String("model"))
+        bean.m_strModel = value;
+    else if (field == QLatin1String("version"))
+        bean.m_strVersion = value;
+    else
+        bean.m_strSerialNum = value;
+}
+
+QString deviceFileValue(const CUIDeviceBean &bean, const QString &field)
+{
+    if (field == QLatin1String("model"))
+        return bean.m_strModel;
+    if (field == QLatin1String("version"))
+        return bean.m_strVersion;
+    return bean.m_strSerialNum;
+}
+
 QByteArray minimalZipArchive()
 {
     QByteArray zip("PK\x03\x04");

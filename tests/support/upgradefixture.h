@@ -33,6 +33,14 @@ QString writePackage(const QString &path, int bytes = 1024);
 // ".zip" package; cut short by a few bytes it is a truncated package.
 QByteArray minimalZipArchive();
 
+// Values a device reports that the upgrade device files (the exported template, the package list of a
+// check-and-download batch) carry: the columns "field" ("model", "version" or "serial"), "value" and
+// "refusal", empty when the file's readers must give the value back as it is, else how the message
+// naming the device left out ends ("<value as shown> (<reason>)").
+void addDeviceFileValueRows();
+void setDeviceFileValue(CUIDeviceBean &bean, const QString &field, const QString &value);
+QString deviceFileValue(const CUIDeviceBean &bean, const QString &field);
+
 // Signals of the upgrade center (and of the online dialog's buffer) that reach the engine.
 class CUpgradeOwnerStub : public QObject
 {

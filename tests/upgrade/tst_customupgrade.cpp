@@ -7,6 +7,7 @@
 #include "device/dev_jobRunner.h"
 #include "device/dev_operateStatus.h"
 #include "device/thread_devLogin.h"
+#include "search/dev_manualAddFile.h"
 #include "support/screenfit.h"
 #include "support/upgradefixture.h"
 #include "upgrade/thread_maintain.h"
@@ -22,6 +23,7 @@
 #include "upgrade/ugd_onlineUgdDlgTableModel.h"
 #include "upgrade/ugd_packageFile.h"
 #include "upgrade/ugd_ugdTableView.h"
+#include "upgrade/ugd_upgradeTemplateFile.h"
 #include "widgets/elidedlabel.h"
 #include "widgets/filedialog.h"
 #include "widgets/msgdlg.h"
@@ -130,6 +132,9 @@ private slots:
     void statusesThatCameWhileHiddenFitWhenShown();
     void deviceTemplateExportedAndImportedAgain();
     void channelTemplateRowsCompleteTheirDevice();
+    void deviceTemplateKeepsWhatItsReadersReadAndLeavesOutTheRest_data();
+    void deviceTemplateKeepsWhatItsReadersReadAndLeavesOutTheRest();
+    void longTemplateNamesEachDeviceLeftOutAndWritesTheRest();
     void channelDialogListsARecorderWithItsChannels();
     void channelDialogShowsModelsAndVersionsWhole();
     void checkOutcomeStaysOutOfTheVersionField_data();
@@ -576,6 +581,7 @@ void TestCustomUpgrade::deviceTemplateExportedAndImportedAgain()
     QVERIFY(QFileInfo(m_fileAnswer).size() == 0);
     CUIDeviceBean second = devices.at(1);
     dlg.slotLoginFinish(second);
+    QTRY_VERIFY(!dlg.isWritingTemplate());
 
     QFile file(m_fileAnswer);
     QVERIFY(file.open(QIODevice::ReadOnly));
@@ -631,6 +637,7 @@ void TestCustomUpgrade::channelTemplateRowsCompleteTheirDevice()
     dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_CHANNEL);
     QVERIFY(!dlg.checkDownloadButton()->isVisibleTo(&dlg));
     dlg.slotExportTemplateFile();
+    QTRY_VERIFY(!dlg.isWritingTemplate());
     QFile file(m_fileAnswer);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QStringList lines = QString::fromUtf8(file.readAll().mid(3)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
@@ -650,6 +657,101 @@ void TestCustomUpgrade::channelTemplateRowsCompleteTheirDevice()
     QCOMPARE(prepared.size(), 1);
     QCOMPARE(getUpgradeScope(prepared.first()), 2);
     QCOMPARE(prepared.first().m_lstUpgradeFiles, (QStringList{QString(), package}));
+}
+
+void TestCustomUpgrade::deviceTemplateKeepsWhatItsReadersReadAndLeavesOutTheRest_data()
+{
+    addDeviceFileValueRows();
+}
+
+void TestCustomUpgrade::deviceTemplateKeepsWhatItsReadersReadAndLeavesOutTheRest()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, refusal);
+    QList<CUIDeviceBean> devices;
+    for (int i = 1; i <= 3; ++i) {
+        CUIDeviceBean bean = pageDevice(i, QStringLiteral("10.3.1.%1").arg(i));
+        setUpgradeScope(bean, kUpgradeScopeDevice);
+        devices << bean;
+    }
+    const QString folder = getAppDirPath() + QStringLiteral("tplvalues/");
+    QVERIFY(QDir().mkpath(folder));
+    m_fileAnswer = folder + QStringLiteral("devices.csv");
+    CDeviceUpgrade dlg(devices);
+    dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_DEVICE);
+    dlg.slotExportTemplateFile();
+    // The logins report what each device holds; the middle one holds the value under test.
+    for (int i = 0; i < devices.size(); ++i) {
+        CUIDeviceBean reported = devices.at(i);
+        if (i == 1)
+            setDeviceFileValue(reported, field, value);
+        dlg.slotLoginFinish(reported);
+    }
+    QTRY_VERIFY(!dlg.isWritingTemplate());
+    QVERIFY(!dlg.waitWidget()->isVisible());
+
+    QFile file(m_fileAnswer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const stManualAddFile read = CManualAddFile::parse(file.readAll(), nullptr, folder);
+    QCOMPARE(read.fails.size(), 0);
+    QList<CUIDeviceBean> prepared;
+    QCOMPARE(CUpgradeTemplateFile::read(m_fileAnswer, devices, &prepared), CUpgradeTemplateFile::Read);
+    QStringList listed;
+    for (const CUIDeviceBean &device : read.devices)
+        listed << device.m_strIP;
+    QStringList imported;
+    for (const CUIDeviceBean &device : prepared)
+        imported << device.m_strIP;
+    const QString leftOut = QStringLiteral(
+        "These devices were left out of the upgrade template, which cannot keep their values as they are:\n");
+    if (refusal.isEmpty()) {
+        for (const QString &message : qAsConst(m_messages))
+            QVERIFY2(!message.startsWith(leftOut), qPrintable(message));
+        QCOMPARE(listed, (QStringList{"10.3.1.1", "10.3.1.2", "10.3.1.3"}));
+        QCOMPARE(deviceFileValue(read.devices.at(1), field), value);
+        QCOMPARE(imported, listed);
+        return;
+    }
+    // Named with its value and the reason when the template is written; its neighbours are written.
+    QCOMPARE(m_messages, QStringList{leftOut + QStringLiteral("10.3.1.2: ") + refusal});
+    QCOMPARE(listed, (QStringList{"10.3.1.1", "10.3.1.3"}));
+    QCOMPARE(imported, listed);
+}
+
+void TestCustomUpgrade::longTemplateNamesEachDeviceLeftOutAndWritesTheRest()
+{
+    // More devices than are read back at once, with a device to leave out on each side of that bound.
+    QList<CUIDeviceBean> devices;
+    for (int i = 0; i < 2100; ++i) {
+        CUIDeviceBean bean = pageDevice(i + 1, QStringLiteral("10.6.%1.%2").arg(i / 200).arg(i % 200 + 1));
+        setUpgradeScope(bean, kUpgradeScopeDevice);
+        devices << bean;
+    }
+    devices[5].m_strVersion = QStringLiteral("V1\u2066");
+    devices[1500].m_strModel = QStringLiteral("VX\u202E");
+    const QString folder = getAppDirPath() + QStringLiteral("tpllong/");
+    QVERIFY(QDir().mkpath(folder));
+    m_fileAnswer = folder + QStringLiteral("channels.csv");
+    CDeviceUpgrade dlg(devices);
+    dlg.setTemplateType(CDeviceUpgrade::TEMPLATE_CHANNEL);
+    dlg.slotExportTemplateFile();
+    QTRY_VERIFY_WITH_TIMEOUT(!dlg.isWritingTemplate(), kWaitMs);
+    QCOMPARE(m_messages,
+             QStringList{QStringLiteral("These devices were left out of the upgrade template, which cannot keep their "
+                                        "values as they are:\n10.6.0.6: V1<U+2066> (The text holds an invisible "
+                                        "format character (U+2066))\n10.6.7.101: VX<U+202E> (The text holds an "
+                                        "invisible format character (U+202E))")});
+    QFile file(m_fileAnswer);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const stManualAddFile read = CManualAddFile::parse(file.readAll(), nullptr, folder);
+    QCOMPARE(read.fails.size(), 0);
+    QCOMPARE(read.devices.size(), devices.size() - 2);
+    QList<CUIDeviceBean> prepared;
+    QCOMPARE(CUpgradeTemplateFile::read(m_fileAnswer, devices, &prepared), CUpgradeTemplateFile::Read);
+    QCOMPARE(prepared.size(), devices.size() - 2);
+    QCOMPARE(prepared.at(5).m_strIP, QStringLiteral("10.6.0.7"));
+    QCOMPARE(prepared.last().m_strIP, devices.last().m_strIP);
 }
 
 void TestCustomUpgrade::channelDialogListsARecorderWithItsChannels()

@@ -102,6 +102,7 @@ private slots:
     void cancelAsksOnlyWhileTasksRun();
     void channelRowsGetIdsOfTheirOwn();
     void closeWarningFollowsTheWork();
+    void packageListNamesTheDevicesItLeftOut();
 
 private:
     // A center whose requests to its engine are cut, so a case sees only what the center sends.
@@ -826,6 +827,41 @@ void TestUpgradeCenter::closeWarningFollowsTheWork()
     center->slotDeviveUpgrade(devices);
     center->slotGetUpgradeStatus(running);
     QVERIFY(running);
+}
+
+void TestUpgradeCenter::packageListNamesTheDevicesItLeftOut()
+{
+    CUpgradeCenterForm *center = makeCenter();
+    CMaintainThread *engine = center->engine();
+    const QString folder = getAppDirPath() + QStringLiteral("online/LocalUgdFile_20260302100000/");
+    QVERIFY(QDir().mkpath(folder));
+    QString file = folder + QStringLiteral("UpgradeFile.csv");
+    QVERIFY(engine->getCheckDwdPath(file, 39));
+    QList<CUIDeviceBean> devices{device(1, 39), device(2, 39)};
+    devices[1].m_strModel = QStringLiteral("VX\u202E1");
+    // Addresses of a real site: outside the stand-in's, the Add file takes no loopback address.
+    for (CUIDeviceBean &bean : devices) {
+        bean.m_strIP.replace(QStringLiteral("127."), QStringLiteral("10."));
+        bean.m_strPackageUrl = QStringLiteral("http://127.0.0.1/cam.bin");
+    }
+    QVERIFY(engine->addCheckDwdDevices(devices, 39));
+    CUIDeviceBean arrived = devices.first();
+    arrived.m_lUpgradeStatus = OPERATE_DOWNLOAD_SUCCEED;
+    engine->recordCheckDownload(arrived, writePackage(getAppDirPath() + QStringLiteral("dl/cam.bin")));
+    // The user is told which device the list left out and why, then that the packages are there; the
+    // other device is listed.
+    QTRY_COMPARE(m_questions.size(), 2);
+    QCOMPARE(m_questions.at(1), QStringLiteral("The upgrade package has been downloaded. Check it now?"));
+    QCOMPARE(m_questions.first(),
+             QStringLiteral("These devices were left out of the package list %1, which cannot keep their values as "
+                            "they are:\n10.0.9.2: VX<U+202E>1 (The text holds an invisible format character "
+                            "(U+202E))")
+                 .arg(QDir::toNativeSeparators(file)));
+    QFile list(file);
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = list.readAll().split('\n');
+    QCOMPARE(lines.size(), 4); // kind, header, one device, and the end of the last line
+    QVERIFY(lines.at(2).startsWith("10.0.9.1,80,"));
 }
 
 QTEST_MAIN(TestUpgradeCenter)

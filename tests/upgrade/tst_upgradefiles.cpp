@@ -13,6 +13,7 @@
 #include "upgrade/ugd_exportReport.h"
 #include "upgrade/ugd_statusText.h"
 #include "upgrade/ugd_upgradeTaskFile.h"
+#include "upgrade/ugd_upgradeTemplateFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -98,6 +99,8 @@ private slots:
     void failedSolutionDownloadsStayOutOfTheList();
     void packageListKeepsPrototypeNamesForTheAddFile_data();
     void packageListKeepsPrototypeNamesForTheAddFile();
+    void packageListKeepsWhatItsReadersReadAndLeavesOutTheRest_data();
+    void packageListKeepsWhatItsReadersReadAndLeavesOutTheRest();
 
 private:
     QString path(const QString &name) const { return getAppDirPath() + name; }
@@ -682,6 +685,75 @@ void TestUpgradeFiles::packageListKeepsPrototypeNamesForTheAddFile()
     QCOMPARE(read.devices.size(), 1);
     QCOMPARE(read.devices.first().m_strProtoName, nvr.m_strProtoName);
     QCOMPARE(QByteArray::fromBase64(read.devices.first().m_strProtoName.toLatin1()), reported);
+}
+
+void TestUpgradeFiles::packageListKeepsWhatItsReadersReadAndLeavesOutTheRest_data()
+{
+    addDeviceFileValueRows();
+    // A package that came empty is no package the Add file or the upgrade dialog takes.
+    QTest::newRow("package of 0 bytes") << "package" << QString() << "p2.bin (The upgrade file is empty)";
+}
+
+void TestUpgradeFiles::packageListKeepsWhatItsReadersReadAndLeavesOutTheRest()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, value);
+    QFETCH(QString, refusal);
+    CMaintainThread *engine = m_env.rig().start();
+    const QString folder = path(QStringLiteral("online/values/"));
+    QDir(folder).removeRecursively();
+    QVERIFY(QDir().mkpath(folder));
+    QString file = folder + QStringLiteral("UpgradeFile.csv");
+    QVERIFY(engine->getCheckDwdPath(file, 39));
+    // The device under test between two neighbours, each with a package of its own.
+    QList<CUIDeviceBean> devices;
+    for (int i = 1; i <= 3; ++i) {
+        CUIDeviceBean bean = camera(QStringLiteral("10.0.4.%1").arg(i));
+        bean.m_nEventType = 39;
+        bean.m_lDevType = 1;
+        bean.m_strPackageUrl = QStringLiteral("http://127.0.0.1/p%1.bin").arg(i);
+        devices << bean;
+    }
+    if (field != QLatin1String("package"))
+        setDeviceFileValue(devices[1], field, value);
+    QSignalSpy leftOut(engine, &CMaintainThread::sigCheckDwdLeftOut);
+    QVERIFY(engine->addCheckDwdDevices(devices, 39));
+    for (int i = 0; i < devices.size(); ++i) {
+        CUIDeviceBean arrived = devices.at(i);
+        arrived.m_lUpgradeStatus = OPERATE_DOWNLOAD_SUCCEED;
+        const int bytes = field == QLatin1String("package") && i == 1 ? 0 : 1024;
+        engine->recordCheckDownload(arrived, writePackage(path(QStringLiteral("dl/p%1.bin").arg(i + 1)), bytes));
+    }
+    QVERIFY(QFile::exists(file));
+
+    // Read back as the Add file reads it (devices in address order) and as the upgrade dialog imports it.
+    QFile list(file);
+    QVERIFY(list.open(QIODevice::ReadOnly));
+    const stManualAddFile read = CManualAddFile::parse(list.readAll(), nullptr, QFileInfo(file).absolutePath());
+    QList<CUIDeviceBean> prepared;
+    QStringList refused;
+    QCOMPARE(CUpgradeTemplateFile::read(file, devices, &prepared, &refused), CUpgradeTemplateFile::Read);
+    QCOMPARE(refused, QStringList());
+    QCOMPARE(read.fails.size(), 0);
+    QStringList listed;
+    for (const CUIDeviceBean &device : read.devices)
+        listed << device.m_strIP;
+    QStringList packages;
+    for (const CUIDeviceBean &device : prepared)
+        packages << QFileInfo(device.m_strUpgradePath).fileName();
+    if (refusal.isEmpty()) {
+        QCOMPARE(leftOut.count(), 0);
+        QCOMPARE(listed, (QStringList{"10.0.4.1", "10.0.4.2", "10.0.4.3"}));
+        QCOMPARE(deviceFileValue(read.devices.at(1), field), value);
+        QCOMPARE(packages, (QStringList{"p1.bin", "p2.bin", "p3.bin"}));
+        return;
+    }
+    // Left out when the list is written, named with the value and the reason; its neighbours stay.
+    QCOMPARE(leftOut.count(), 1);
+    QCOMPARE(leftOut.first().at(0).toString(), file);
+    QCOMPARE(leftOut.first().at(1).toStringList(), QStringList{QStringLiteral("10.0.4.2: ") + refusal});
+    QCOMPARE(listed, (QStringList{"10.0.4.1", "10.0.4.3"}));
+    QCOMPARE(packages, (QStringList{"p1.bin", "p3.bin"}));
 }
 
 QTEST_MAIN(TestUpgradeFiles)

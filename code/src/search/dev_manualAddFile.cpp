@@ -37,11 +37,14 @@ struct FileReader
     QHash<DeviceKey, int> listedAt;     // kind 1: where a device already is in listed
     QMap<DeviceKey, CUIDeviceBean> set; // kinds 2 and 3, one per address and port
     QList<stAddFailInfo> fails;
+    QList<CsvRowError> refusals; // one per entry of fails
 
     int distinct() const { return nKind == 1 ? listed.size() : set.size(); }
     bool holds(const DeviceKey &key) const { return nKind == 1 ? listedAt.contains(key) : set.contains(key); }
     void readRow(const CsvRecord &record);
-    void refuse(const QStringList &fields, int port, const QString &reason);
+    void addFail(const stAddFailInfo &fail, const CsvRowError &where);
+    // A refused row with reason as its failure information; where says its line and column.
+    void refuse(const QStringList &fields, int port, const QString &reason, const CsvRowError &where);
     // A row the cell checks refused: its line, column and reason as the failure information.
     void refuseChecked(const QStringList &fields, int port, const CsvRowError &error);
 };
@@ -53,7 +56,13 @@ void initNewBean(CUIDeviceBean &bean)
     bean.m_nEventType = kAddEventType;
 }
 
-void FileReader::refuse(const QStringList &fields, int port, const QString &reason)
+void FileReader::addFail(const stAddFailInfo &fail, const CsvRowError &where)
+{
+    fails.append(fail);
+    refusals.append(where);
+}
+
+void FileReader::refuse(const QStringList &fields, int port, const QString &reason, const CsvRowError &where)
 {
     stAddFailInfo fail;
     fail.strIP = fields.value(0);
@@ -63,7 +72,7 @@ void FileReader::refuse(const QStringList &fields, int port, const QString &reas
         fail.strPassword = CCsvField::readSecret(fields.value(3));
     }
     fail.strFailInfo = reason;
-    fails.append(fail);
+    addFail(fail, where);
 }
 
 // Rooms of the cells a file fills into a device: the login record's for the credentials, the
@@ -82,7 +91,7 @@ qint64 optionalDeviceType(CCsvRowCheck &check, int column)
 
 void FileReader::refuseChecked(const QStringList &fields, int port, const CsvRowError &error)
 {
-    refuse(fields, port, CCsvReader::lineMessage(error));
+    refuse(fields, port, CCsvReader::lineMessage(error), error);
     // A refused cell may be what made the row unreadable: it is not repeated into the report.
     if (error.nColumn == 3)
         fails.last().strUser.clear();
@@ -98,13 +107,15 @@ void FileReader::readRow(const CsvRecord &record)
     const QString ip = fields.at(0);
     // Only plain dotted addresses: a leading zero must never be read as octal further on.
     if (!CFieldCheck::isDottedIPv4(ip) || !isValidIP(ip)) {
-        refuse(fields, fields.at(1).toInt(), CManualAddFile::tr("Invalid IP Address"));
+        const QString reason = CManualAddFile::tr("Invalid IP Address");
+        refuse(fields, fields.at(1).toInt(), reason, {record.nLine, reason, 1});
         return;
     }
     int port = 0;
     const CFieldCheck::PortCheck portCheck = CFieldCheck::checkPort(fields.at(1), &port);
     if (portCheck != CFieldCheck::PortOk) {
-        refuse(fields, 0, CFieldCheck::portMessage(portCheck, CManualAddFile::tr("The port cannot be empty")));
+        const QString reason = CFieldCheck::portMessage(portCheck, CManualAddFile::tr("The port cannot be empty"));
+        refuse(fields, 0, reason, {record.nLine, reason, 2});
         return;
     }
 
@@ -125,7 +136,7 @@ void FileReader::readRow(const CsvRecord &record)
             fail.nPort = bean.m_nPort;
             fail.strUser = bean.m_strUser;
             fail.strFailInfo = CManualAddFile::tr("Invalid password");
-            fails.append(fail);
+            addFail(fail, {record.nLine, fail.strFailInfo, 4});
             return;
         }
         bean.m_strPassword = QString::fromStdString(password);
@@ -143,7 +154,7 @@ void FileReader::readRow(const CsvRecord &record)
         }
         stAddFailInfo fail;
         if (!CManualAddFile::checkTemplateRow(bean, fail)) {
-            fails.append(fail);
+            addFail(fail, {record.nLine, fail.strFailInfo, 0});
             return;
         }
         initNewBean(bean);
@@ -214,7 +225,7 @@ void FileReader::readRow(const CsvRecord &record)
         bean.m_strUpgradePath = QDir(strFolder).filePath(bean.m_strUpgradePath);
     QString reason;
     if (!bean.m_strUpgradePath.isEmpty() && !CManualAddFile::checkUpgradePath(bean.m_strUpgradePath, &reason)) {
-        refuse(fields, bean.m_nPort, reason);
+        refuse(fields, bean.m_nPort, reason, {record.nLine, reason, 8});
         return;
     }
     set.insert(key, bean);
@@ -246,7 +257,7 @@ stManualAddFile CManualAddFile::parse(const QByteArray &bytes, std::atomic<int> 
         stAddFailInfo fail;
         fail.nPort = 0;
         fail.strFailInfo = CCsvReader::lineMessage(error);
-        reader.fails.append(fail);
+        reader.addFail(fail, error);
     }
     for (int i = 2; i < records.size(); ++i) {
         const CsvRecord &record = records.at(i);
@@ -255,19 +266,20 @@ stManualAddFile CManualAddFile::parse(const QByteArray &bytes, std::atomic<int> 
         if (reader.distinct() >= kMaxDevices &&
             !reader.holds(DeviceKey(record.fields.value(0), record.fields.value(1).trimmed().toInt()))) {
             LOG_DEBUG(QStringLiteral("The number of devices to be searched cannot exceed %1.").arg(kMaxDevices));
+            const CsvRowError where{record.nLine, tr("The number of devices to be added cannot exceed %1, "
+                                                     "the rest of the file was not read.")
+                                                      .arg(kMaxDevices)};
             stAddFailInfo fail;
             fail.nPort = 0;
-            fail.strFailInfo =
-                CCsvReader::lineMessage({record.nLine, tr("The number of devices to be added cannot exceed %1, "
-                                                          "the rest of the file was not read.")
-                                                           .arg(kMaxDevices)});
-            reader.fails.append(fail);
+            fail.strFailInfo = CCsvReader::lineMessage(where);
+            reader.addFail(fail, where);
             break;
         }
         reader.readRow(record);
     }
     out.devices = kind == 1 ? reader.listed : reader.set.values();
     out.fails = reader.fails;
+    out.refusals = reader.refusals;
     return out;
 }
 

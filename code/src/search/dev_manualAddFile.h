@@ -5,6 +5,7 @@
 // each row checked and either made a device to add or a rejected row for the failure report. Free of
 // widgets, so the dialog runs it on a worker thread and the tests and fuzzers call it directly.
 
+#include "common/common_csv.h"
 #include "common/common_firmwarePackage.h"
 #include "device/dev_deviceBean.h"
 #include "device/dev_plainBeans.h"
@@ -17,13 +18,16 @@
 #include <atomic>
 
 // What a file gave: its kind (0 when the file is refused whole, with strError for the user), the
-// devices to add and the rejected rows.
+// devices to add and the rejected rows. refusals holds, for each rejected row in the same order, its
+// line, the column it was refused at (1-based; 0 when the row is refused as a whole) and the reason
+// alone, for a caller that names the refused value itself.
 struct stManualAddFile
 {
     int nKind = 0;
     QString strError;
     QList<CUIDeviceBean> devices;
     QList<stAddFailInfo> fails;
+    QList<CsvRowError> refusals;
 };
 
 class CManualAddFile

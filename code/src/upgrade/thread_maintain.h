@@ -117,7 +117,8 @@ public:
     // as done. A batch whose entries are all done writes its package list file, then reports.
     void recordCheckDownload(CUIDeviceBean &bean, const QString &strPath);
     // Writes the batch's package list file (UpgradeFile.csv) and empties the batch; code 42 lists only
-    // the packages that arrived. False when the file could not be written.
+    // the packages that arrived. A device whose row the list's readers would refuse or read otherwise
+    // is left out and reported by sigCheckDwdLeftOut. False when the file could not be written.
     bool saveUpgradeFile(int nType);
     // The key of a batch entry: parent keys joined by " ", then serial number and address.
     static QString checkDwdKey(const CUIDeviceBean &bean);
@@ -144,6 +145,8 @@ signals:
     void sigUpgradeFinish();
     void sigCheckDwdFinish(QString strPath, QList<CUIDeviceBean> &oDevList, int nType);
     void sigCheckDwdProg(int nDone, int nTotal);
+    // Devices left out of the package list at strPath, each "<address>: <value> (<reason>)".
+    void sigCheckDwdLeftOut(QString strPath, QStringList lstLeftOut);
 
 public slots:
     void on_devUpgradeThread(QString strPath, QList<CUIDeviceBean> &oUpgradeDevList);

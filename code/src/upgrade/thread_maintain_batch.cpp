@@ -6,13 +6,12 @@
 
 #include "upgrade/thread_maintain.h"
 
-#include "common/common_csvWriter.h"
 #include "common/common_fileName.h"
 #include "common/vx_logThread.h"
 #include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 #include "upgrade/ugd_beanFields.h"
-#include "upgrade/ugd_upgradeColumns.h"
+#include "upgrade/ugd_upgradeDeviceFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,11 +19,6 @@
 #include <QMutexLocker>
 
 namespace {
-
-// Columns of UpgradeFile.csv: the device template's, with the package's file name as its path.
-const QList<int> kPackageListColumns{UPGRADE_COLUMN_IP,      UPGRADE_COLUMN_PORT,   UPGRADE_COLUMN_MODEL,
-                                     UPGRADE_COLUMN_VERSION, UPGRADE_COLUMN_SERIAL, UPGRADE_COLUMN_PROTO_NAME,
-                                     UPGRADE_COLUMN_TYPE,    UPGRADE_COLUMN_PATH};
 
 bool sameDevice(const CUIDeviceBean &a, const CUIDeviceBean &b)
 {
@@ -186,22 +180,17 @@ bool CMaintainThread::saveUpgradeFile(int nType)
         it->setDoneKeys.clear();
     }
 
-    // Read back by the upgrade dialog; in the system's 8-bit encoding (UTF-8 here) without a mark.
-    CCsvWriter text(CCsvWriter::Form::FixedFormat, CCsvWriter::Encoding::Utf8);
-    CUpgradeColumns::writeHeader(text, 2, kPackageListColumns);
-    for (const CUIDeviceBean &entry : qAsConst(entries)) {
-        if (getUpgradeScope(entry) != kUpgradeScopeChannels) {
-            CUIDeviceBean row = entry;
-            row.m_strUpgradePath = QFileInfo(entry.m_strUpgradePath).fileName();
-            CUpgradeColumns::writeLine(text, CUpgradeColumns::getRowData(row, kPackageListColumns));
-        }
-        if (scopeHasChannels(entry)) {
-            for (qint32 channel : getUpgradeChannelIds(entry))
-                CUpgradeColumns::writeLine(text, {channelRowText(entry.m_strIP, channel),
-                                                  QString::number(entry.m_nPort), QString(), QString()});
-        }
+    // Read back by the upgrade dialog and the Add file: a device either would refuse or read otherwise
+    // is left out, and the user is told which and why.
+    const CUpgradeDeviceFile::Outcome outcome =
+        path.isEmpty() ? CUpgradeDeviceFile::Outcome()
+                       : CUpgradeDeviceFile::save(path, CUpgradeDeviceFile::Kind::PackageList, entries);
+    if (!outcome.leftOut.isEmpty()) {
+        LOG_ERROR(QStringLiteral("Devices left out of the package list [%1]: %2")
+                      .arg(path, outcome.leftOut.join(QStringLiteral("; "))));
+        emit sigCheckDwdLeftOut(path, outcome.leftOut);
     }
-    if (path.isEmpty() || !text.save(path, false)) {
+    if (!outcome.saved) {
         LOG_ERROR(QStringLiteral("Failed to open file. path;[%1]").arg(path));
         return false;
     }

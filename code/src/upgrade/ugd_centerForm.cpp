@@ -14,6 +14,7 @@
 #include "upgrade/ugd_customForm.h"
 #include "upgrade/ugd_metaTypes.h"
 #include "upgrade/ugd_solutionPage.h"
+#include "upgrade/ugd_upgradeDeviceFile.h"
 #include "upgrade/ugd_upgradeTaskFile.h"
 #include "widgets/msgdlg.h"
 #include "widgets/tipinfo.h"
@@ -123,6 +124,7 @@ CUpgradeCenterForm::CUpgradeCenterForm(QWidget *parent)
     connect(m_pEngine, &CMaintainThread::sigUpgradeFinish, this, &CUpgradeCenterForm::slotUpgradeFinish);
     connect(m_pEngine, &CMaintainThread::sigCheckDwdFinish, this, &CUpgradeCenterForm::slotCheckDwdFinish);
     connect(m_pEngine, &CMaintainThread::sigCheckDwdProg, this, &CUpgradeCenterForm::slotCheckDwdProg);
+    connect(m_pEngine, &CMaintainThread::sigCheckDwdLeftOut, this, &CUpgradeCenterForm::slotCheckDwdLeftOut);
     emit sigQueryUpgradeSvc();
 
     connect(m_pCustomForm, &CCustomUgdForm::sigDeviceUpgrade, this, &CUpgradeCenterForm::slotDeviveUpgrade);
@@ -854,6 +856,16 @@ void CUpgradeCenterForm::slotCheckDwdFinish(QString strPath, QList<CUIDeviceBean
 void CUpgradeCenterForm::slotCheckDwdProg(int nDone, int nTotal)
 {
     emit sigUgdParamChanged(kHintDownloading, QStringLiteral("%1/%2").arg(nDone).arg(nTotal));
+}
+
+void CUpgradeCenterForm::slotCheckDwdLeftOut(QString strPath, QStringList lstLeftOut)
+{
+    CMsgDlg box(tr("Message"),
+                tr("These devices were left out of the package list %1, which cannot keep their values as they "
+                   "are:\n%2")
+                    .arg(QDir::toNativeSeparators(strPath), CUpgradeDeviceFile::shownList(lstLeftOut)),
+                CMsgDlg::MsgWarning, this);
+    box.exec();
 }
 
 // ---- Channel lists ------------------------------------------------------------------------------------

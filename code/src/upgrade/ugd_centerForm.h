@@ -111,6 +111,8 @@ public slots:
     void slotDevChnUpdate(QMap<QStringList, QList<CUIDeviceBean>> channels);
     void slotGetUpParam(CUpgParamCfg &oParam);
     void slotCheckDwdProg(int nDone, int nTotal);
+    // Tells the user which devices a check-and-download batch left out of its package list, and why.
+    void slotCheckDwdLeftOut(QString strPath, QStringList lstLeftOut);
     // Whether closing the program now would lose upgrade work: upgrades running or waiting, packages
     // on their way, or a scheduled task.
     void slotGetUpgradeStatus(bool &bRunning);

@@ -1,7 +1,5 @@
 #include "upgrade/ugd_deviceUpgrade.h"
 
-#include "common/common_csvWriter.h"
-
 #include "common/common_csv.h"
 #include "common/common_firmwarePackage.h"
 #include "common/common_func.h"
@@ -11,6 +9,7 @@
 #include "upgrade/ugd_beanFields.h"
 #include "upgrade/ugd_checkOutcome.h"
 #include "upgrade/ugd_style.h"
+#include "upgrade/ugd_upgradeDeviceFile.h"
 #include "upgrade/ugd_upgradeTemplateFile.h"
 #include "widgets/filedialog.h"
 #include "widgets/msgdlg.h"
@@ -531,7 +530,6 @@ void CDeviceUpgrade::slotExportTemplateFile()
     m_pWaitWidget->raise();
     if (m_nTemplateType != TEMPLATE_DEVICE) {
         writeTemplateFile();
-        m_pWaitWidget->hide();
         return;
     }
     // The device template needs the prototype name and version details only a login provides.
@@ -565,32 +563,38 @@ void CDeviceUpgrade::slotLoginFinish(CUIDeviceBean &oBean)
     if (m_nTemplateType != TEMPLATE_DEVICE)
         return;
     writeTemplateFile();
-    m_pWaitWidget->hide();
 }
 
 void CDeviceUpgrade::writeTemplateFile()
 {
-    const QList<int> columns = columnsOf(m_nExportType);
-    QList<int> rowColumns = columns;
-    rowColumns.removeAll(UPGRADE_COLUMN_PATH);
-    CCsvWriter text(CCsvWriter::Form::FixedFormat);
-    CUpgradeColumns::writeHeader(text, 2, columns);
-    for (const CUIDeviceBean &device : qAsConst(m_oDevList)) {
-        const int scope = getUpgradeScope(device);
-        if (scope != kUpgradeScopeChannels)
-            CUpgradeColumns::writeLine(text, CUpgradeColumns::getRowData(device, rowColumns));
-        if (scope & kUpgradeScopeChannels) {
-            for (qint32 channel : getUpgradeChannelIds(device))
-                CUpgradeColumns::writeLine(text, {channelRowText(device.m_strIP, channel),
-                                                  QString::number(device.m_nPort), QString(), QString()});
-        }
-    }
-    if (!text.save(m_strExportPath, false)) {
-        warn(tr("Failed to open file."));
+    if (m_templateWrite.isRunning())
         return;
-    }
-    setTemplateType(TEMPLATE_WRITTEN);
-    TipInfo::instance()->showTip(TipInfo::TIP_SUCCESS, tr("Export template successfully!"));
+    // The template is read again by the import here and by the Add file: a device either would refuse
+    // or read otherwise is left out, and named with the reason. Reading each device back takes a while
+    // for a long list, so it is done off the window thread.
+    const CUpgradeDeviceFile::Kind kind = m_nExportType == TEMPLATE_CHANNEL ? CUpgradeDeviceFile::Kind::ChannelTemplate
+                                                                            : CUpgradeDeviceFile::Kind::DeviceTemplate;
+    m_templateWrite = CDevJobRunner::run(
+        this,
+        [path = m_strExportPath, kind, devices = m_oDevList]() {
+            return CUpgradeDeviceFile::save(path, kind, devices);
+        },
+        [this](const CUpgradeDeviceFile::Outcome &outcome) {
+            m_pWaitWidget->hide();
+            if (!outcome.saved) {
+                warn(tr("Failed to open file."));
+                return;
+            }
+            setTemplateType(TEMPLATE_WRITTEN);
+            if (!outcome.leftOut.isEmpty()) {
+                LOG_ERROR(QStringLiteral("Devices left out of the upgrade template: %1")
+                              .arg(outcome.leftOut.join(QStringLiteral("; "))));
+                warn(tr("These devices were left out of the upgrade template, which cannot keep their values as "
+                        "they are:\n%1")
+                         .arg(CUpgradeDeviceFile::shownList(outcome.leftOut)));
+            }
+            TipInfo::instance()->showTip(TipInfo::TIP_SUCCESS, tr("Export template successfully!"));
+        });
 }
 
 // ---- Check and download, settings ---------------------------------------------------------------------

@@ -86,6 +86,8 @@ public:
     bool isReadingTemplate() const { return m_templateRead.isRunning(); }
     // The thread the last template was read on.
     Qt::HANDLE templateReaderThread() const { return m_templateReader; }
+    // True while an exported template is written in its job (each device's rows are read back first).
+    bool isWritingTemplate() const { return m_templateWrite.isRunning(); }
 
     // A template still being read is dropped with the dialog: nothing of it shows afterwards.
     void done(int result) override;
@@ -128,6 +130,8 @@ private:
     bool importTemplateFile(const TemplateRead &read);
     // The last question before the dialog is accepted.
     void confirmUpgrade();
+    // Writes the export in a job: the devices the template's readers would not read back the same are
+    // left out and named, then the busy overlay goes.
     void writeTemplateFile();
     void warn(const QString &text);
     bool ask(const QString &text);
@@ -142,6 +146,7 @@ private:
     bool m_bChannelUpgrade = false;
     QList<CUIDeviceBean> m_oUpgradeDevList;
     CDevJob m_templateRead;
+    CDevJob m_templateWrite;
     Qt::HANDLE m_templateReader = nullptr;
     int m_nUpgradeType = UPGRADE_TEMPLATE;
     QList<int> m_oColumnList;

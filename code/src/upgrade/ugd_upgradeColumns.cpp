@@ -2,6 +2,8 @@
 
 #include "common/common_csv.h"
 #include "common/common_csvWriter.h"
+#include "common/common_fieldCheck.h"
+#include "common/common_func.h"
 #include "common/common_pswd.h"
 #include "common/vx_logThread.h"
 #include "device/dev_deviceBean.h"
@@ -133,4 +135,11 @@ void CUpgradeColumns::writeLine(CCsvWriter &writer, const QStringList &fields, i
             writer.text(fields.at(i));
     }
     writer.endRow();
+}
+
+QString CUpgradeColumns::shownValue(const QString &value)
+{
+    constexpr int kShownChars = 80;
+    const QString escaped = CFieldCheck::shownText(escapeControlChars(value));
+    return escaped.size() > kShownChars ? escaped.left(kShownChars) + QChar(0x2026) : escaped;
 }

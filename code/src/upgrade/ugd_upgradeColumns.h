@@ -49,4 +49,8 @@ public:
     // loses separators and line breaks, and a formula-like text gets a leading tab.
     static void writeLine(CCsvWriter &writer, const QStringList &fields, int passwordIndex = -1,
                           const QList<int> &wholeFields = {});
+
+    // A value as a message about a file shows it: control and disguising characters made visible, a
+    // long one cut.
+    static QString shownValue(const QString &value);
 };

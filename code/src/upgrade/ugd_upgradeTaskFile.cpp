@@ -129,14 +129,6 @@ bool readsBackTheSame(const CUIDeviceBean &written, const CUIDeviceBean &read, i
     return true;
 }
 
-// A value as a message shows it: control characters escaped, a long one cut.
-QString shownValue(const QString &value)
-{
-    constexpr int kShownChars = 80;
-    const QString escaped = CFieldCheck::shownText(escapeControlChars(value));
-    return escaped.size() > kShownChars ? escaped.left(kShownChars) + QChar(0x2026) : escaped;
-}
-
 } // namespace
 
 QString CUpgradeTaskFile::defaultPath()
@@ -177,10 +169,10 @@ QStringList CUpgradeTaskFile::valuesItCannotKeep(const QList<CUIDeviceBean> &dev
                         value = CCsvField::readFormulaCell(record.fields.value(column));
                 }
                 // A password is never shown, not even refused.
-                refused
-                    << (column == kPasswordField
-                            ? QStringLiteral("%1: %2").arg(device.m_strIP, error.strReason)
-                            : QStringLiteral("%1: %2 (%3)").arg(device.m_strIP, shownValue(value), error.strReason));
+                refused << (column == kPasswordField
+                                ? QStringLiteral("%1: %2").arg(device.m_strIP, error.strReason)
+                                : QStringLiteral("%1: %2 (%3)")
+                                      .arg(device.m_strIP, CUpgradeColumns::shownValue(value), error.strReason));
             }
             continue;
         }

@@ -44,6 +44,16 @@ CUpgradeTemplateFile::Result CUpgradeTemplateFile::read(const QString &path, con
     QByteArray bytes;
     if (!CCsvReader::readFile(path, kMaxTemplateBytes, &bytes))
         return OpenFailed;
+    return parse(bytes, QFileInfo(path).absolutePath(), devices, prepared, refused);
+}
+
+CUpgradeTemplateFile::Result CUpgradeTemplateFile::parse(const QByteArray &bytes, const QString &folder,
+                                                         const QList<CUIDeviceBean> &devices,
+                                                         QList<CUIDeviceBean> *prepared, QStringList *refused)
+{
+    prepared->clear();
+    if (refused)
+        refused->clear();
     const CsvTable table = CCsvReader::parseBytes(bytes);
     for (const CsvRowError &error : table.errors)
         LOG_ERROR(QStringLiteral("Upgrade template: %1").arg(CCsvReader::lineMessage(error)));
@@ -64,7 +74,6 @@ CUpgradeTemplateFile::Result CUpgradeTemplateFile::read(const QString &path, con
                 candidate.m_lstUpgradeFiles.append(QString());
         }
     }
-    const QString folder = QFileInfo(path).absolutePath();
 
     for (int r = 2; r < table.records.size(); ++r) {
         const CsvRecord &record = table.records.at(r);

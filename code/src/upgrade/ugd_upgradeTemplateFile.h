@@ -8,6 +8,7 @@
 
 #include "device/dev_deviceBean.h"
 
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QList>
 #include <QString>
@@ -28,4 +29,8 @@ public:
     // no package).
     static Result read(const QString &path, const QList<CUIDeviceBean> &devices, QList<CUIDeviceBean> *prepared,
                        QStringList *refused = nullptr);
+    // The same for the file's bytes; folder is the folder the file lies in, where a package named by
+    // its file name alone is looked for.
+    static Result parse(const QByteArray &bytes, const QString &folder, const QList<CUIDeviceBean> &devices,
+                        QList<CUIDeviceBean> *prepared, QStringList *refused = nullptr);
 };

@@ -342,6 +342,8 @@ private:
     static QByteArray imagePartRecord(const stAdvRecords &records, qint64 part);
     // The fields of that record which the image page sets (parts 0-3).
     static CDevShownFields imagePartShown(const stAdvRecords &records, qint64 part);
+    // The fields of the part's record as collected which the image page shows as it stands.
+    CDevShownFields imagePartShownOnPage(qint64 part) const;
     // The OSD contents record, the style record, and both one after the other, with the fields the OSD
     // page sets marked.
     // The stream list (after the capture mode, which the page sets whole), with the fields the encoding
@@ -428,6 +430,9 @@ private:
     stAdvCfgType m_stCfgType;
     // The fields of the last intelligent-server save that the page showed.
     CDevShownFields m_oServerShown;
+    // The same for the last image part sent and the last OSD contents sent.
+    CDevShownFields m_oImageShown;
+    CDevShownFields m_oOsdContentShown;
     qint64 m_lImageSaveType = ImageSaveEnhance;
     qint64 m_lOSDSaveType = OSDSaveContent;
     qint64 m_lEncodeType = PageSaveOwn;
@@ -453,8 +458,11 @@ private:
         qint64 motionSave = PageSaveOwn;
         qint64 channel = -1;
         std::shared_ptr<const stAdvRecords> records;
-        // The fields of the intelligent-server record that the page showed when it was saved.
+        // The fields of the intelligent-server record, the image part and the OSD contents that the
+        // pages showed when they were saved (empty before any such save).
         CDevShownFields serverShown;
+        CDevShownFields imageShown;
+        CDevShownFields osdContentShown;
     };
     Round m_oRound;
     // The page on show, by its place in the menu, whether or not it is registered.

@@ -401,26 +401,41 @@ void CCfgCenterThread::endBatchTask(Family eFamily, bool bResult)
 
 namespace {
 
-template<class T> QByteArray overHeld(const CUIDeviceBean &oBean, const QByteArray &block)
+template<class T> QByteArray overHeld(const CUIDeviceBean &oBean, const CDevShownFields &shown)
 {
     const CDevRead<T> held = T::read(oBean.m_lpUserID, int(oBean.m_lChannelId), oBean.m_strIP);
-    return held.ok ? T::fieldsWritten(block).over(held.value.record) : QByteArray();
+    return held.ok ? shown.over(held.value.record) : QByteArray();
 }
 
-// The image record of the kind for another channel: the fields the image page sets taken from the
-// source's record over the record the channel holds, every other byte the channel's own. Empty when
-// the channel did not answer (its reader has logged why).
-QByteArray imageRecordOverHeld(const CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &block)
+// The image record of the kind for another channel: the marked fields taken from the source's record over
+// the record the channel holds, every other byte the channel's own. Empty when the channel did not answer
+// (its reader has logged why).
+QByteArray imageRecordOverHeld(const CUIDeviceBean &oBean, ULONG ulKind, const CDevShownFields &shown)
 {
     switch (ulKind) {
     case 0:
-        return overHeld<CDevImageEnhance>(oBean, block);
+        return overHeld<CDevImageEnhance>(oBean, shown);
     case 1:
-        return overHeld<CDevExposure>(oBean, block);
+        return overHeld<CDevExposure>(oBean, shown);
     case 2:
-        return overHeld<CDevIllumination>(oBean, block);
+        return overHeld<CDevIllumination>(oBean, shown);
     default:
-        return overHeld<CDevWhiteBalance>(oBean, block);
+        return overHeld<CDevWhiteBalance>(oBean, shown);
+    }
+}
+
+// The fields the image page sets in a record of the kind.
+CDevShownFields imageFieldsWritten(ULONG ulKind, const QByteArray &block)
+{
+    switch (ulKind) {
+    case 0:
+        return CDevImageEnhance::fieldsWritten(block);
+    case 1:
+        return CDevExposure::fieldsWritten(block);
+    case 2:
+        return CDevIllumination::fieldsWritten(block);
+    default:
+        return CDevWhiteBalance::fieldsWritten(block);
     }
 }
 
@@ -463,8 +478,7 @@ void CCfgCenterThread::onReadyModifyImageShown(ULONG ulKind, const CDevShownFiel
         job.fnRun = [ulKind, oShown, caps](CUIDeviceBean &bean) {
             // Over the device's HTTP API only the page's fields are sent; a record written whole goes over
             // the one the device holds.
-            const QByteArray record =
-                bean.m_bSupportQoap ? oShown.record() : imageRecordOverHeld(bean, ulKind, oShown.record());
+            const QByteArray record = bean.m_bSupportQoap ? oShown.record() : imageRecordOverHeld(bean, ulKind, oShown);
             if (record.isEmpty()) {
                 bean.m_lOperateStatus = OPERATE_FAILED;
                 return false;
@@ -1161,7 +1175,7 @@ bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
                 record(applyImageRecord(oBean, it.key(), bytesOf(block), bytesOf(job.abyCaps)));
                 break;
             }
-            const QByteArray over = imageRecordOverHeld(oBean, it.key(), block);
+            const QByteArray over = imageRecordOverHeld(oBean, it.key(), imageFieldsWritten(it.key(), block));
             record(!over.isEmpty() && applyImageRecord(oBean, it.key(), bytesOf(over), bytesOf(job.abyCaps)));
             break;
         }

@@ -1,8 +1,9 @@
 // Every page of the real advanced dialog, on a camera and on a recorder channel of the shipped fleet, saved
 // without a change through the configuration engine: the records the simulated device holds afterwards are,
 // byte for byte, those it held before, for the fields the page shows and those it does not. A Copy To of
-// the exposure of a recorder channel, untouched, leaves the target channels' hidden fields as they were; an
-// image or OSD contents batch gives the further device what the page shows and leaves it the rest.
+// the exposure of a recorder channel, untouched, leaves the target channels' hidden fields as they were, and
+// one of a changed enhancement leaves them their own 3D noise reduction; an image or OSD contents batch
+// gives the further device what the page shows and leaves it the rest.
 
 #include "adv/adv_audioWgt.h"
 #include "adv/adv_cfgDlg.h"
@@ -138,6 +139,7 @@ private slots:
     void untouchedSaveKeepsTheDevice();
     void copyToKeepsHiddenFieldsOfTheTargets();
     void recorderChannelEncodingSurvivesSave();
+    void copyToKeepsTheFieldsThePageHides();
     void imageBatchKeepsTheFieldsThePageHides_data();
     void imageBatchKeepsTheFieldsThePageHides();
     void osdContentBatchKeepsEachDevicesHiddenItems();
@@ -662,6 +664,57 @@ void TestAdvUntouched::osdContentBatchKeepsEachDevicesHiddenItems()
     QCOMPARE(recordText(after, areaAt(2) + 24), QStringLiteral("Note of the reception"));
     QCOMPARE(recordInt32(after, areaAt(3)), 0);
     QCOMPARE(recordText(after, areaAt(3) + 24), QStringLiteral("Reception desk"));
+}
+
+void TestAdvUntouched::copyToKeepsTheFieldsThePageHides()
+{
+    // A recorder channel's page shows no 3D noise reduction: each channel keeps its own through a Copy
+    // To of the enhancement from channel 4, while the brightness set on the page reaches channels 1 and 2.
+    const QString ip = QStringLiteral("127.0.1.31");
+    constexpr int kDenoise3D = 24;
+    QList<QByteArray> before;
+    for (int channel = 1; channel <= 4; ++channel) {
+        QByteArray record = readSimRecord(ip, 237, ORVEX_ENHANCE_SIZE, channel);
+        QCOMPARE(record.size(), int(ORVEX_ENHANCE_SIZE));
+        putValue<int32_t>(record, kDenoise3D, 40 + channel);
+        QVERIFY(writeSimRecord(ip, 236, record, channel));
+        before << readSimRecord(ip, 237, ORVEX_ENHANCE_SIZE, channel);
+    }
+    CAdvCfgDlg *dlg = open(ip, 101, 4);
+    QVERIFY(dlg);
+    showPage(AdvPageImage);
+    auto *brightness = dlg->imagePage()->findChild<CSlider *>(QStringLiteral("oBrightnessSlider"));
+    QVERIFY(brightness);
+    {
+        const QSignalBlocker quiet(brightness);
+        brightness->setValue(203);
+    }
+    bool picked = false;
+    QTimer::singleShot(0, dlg, [&] {
+        CChannelListDlg *picker = dlg->channelPicker();
+        QVERIFY(picker && picker->isVisible());
+        picker->channelBox(0)->click(); // channel 1
+        picker->channelBox(1)->click(); // channel 2
+        picker->findChild<QCheckBox *>(QStringLiteral("oEhanceChk"))->click();
+        picked = true;
+        picker->saveButton()->click();
+    });
+    dlg->on_oCopyBtn_clicked();
+    QVERIFY(picked);
+    stAdvCfgType saved = dlg->getCfgType();
+    CUIDeviceBean self = dlg->deviceList().first();
+    dlg->saveBeanCfgByInfo(&saved, self);
+    auto *result = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
+    QTRY_COMPARE_WITH_TIMEOUT(result->text(), QStringLiteral("Completed. 2 channel(s) succeeded, 0 channel(s) failed."),
+                              20000);
+    for (int channel = 1; channel <= 2; ++channel) {
+        const QByteArray after = readSimRecord(ip, 237, ORVEX_ENHANCE_SIZE, channel);
+        QCOMPARE(recordInt32(after, 0), 203);
+        // The other fields the page shows come from channel 4; the rest is the channel's own.
+        const QString misplaced = misplacedByte(before.at(channel - 1), after, before.at(3), {4, 20}, {0, 4});
+        QVERIFY2(misplaced.isEmpty(), qPrintable(QStringLiteral("channel %1: %2").arg(channel).arg(misplaced)));
+    }
+    QVERIFY(m_messages->take().isEmpty());
 }
 
 QTEST_MAIN(TestAdvUntouched)

@@ -157,7 +157,9 @@ public:
     // The copy to channels: the channels offered, and the three arguments of one device's copy job.
     static QList<CChannelBean> getCopyableChannels(const QList<CChannelBean> &channels);
     static QList<CChannelBean> filterChannelsByApiFlag(const QList<CChannelBean> &channels, bool httpApi);
-    QMap<quint32, QByteArray> buildCopyParamMap(const QList<quint32> &params);
+    // With shown given, the fields the image page shows of each image group copied go into it.
+    QMap<quint32, QByteArray> buildCopyParamMap(const QList<quint32> &params,
+                                                QMap<quint32, CDevShownFields> *shown = nullptr);
     QList<CUIDeviceBean> buildCopyTargets(CUIDeviceBean device, const QList<quint32> &channelIds) const;
     // The image capabilities of the HTTP-API targets by channel (zeros where the read failed) and
     // whether any read failed. It calls the device: the dialog runs it in a job.
@@ -197,8 +199,10 @@ signals:
     void sigSetImageCfgShown(quint32 ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean,
                              const QByteArray &abyCapabilities);
     void sigSetCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean);
+    // The settings groups, the targets' image capabilities, and the fields of each image group that the
+    // page shows (the rest of a target's record stays its own).
     void sigChnCopyCfg(QList<CUIDeviceBean> &oList, const QMap<quint32, QByteArray> &mapSettings,
-                       const QMap<quint32, QByteArray> &mapCaps);
+                       const QMap<quint32, QByteArray> &mapCaps, const QMap<quint32, CDevShownFields> &mapShown);
     void sigMotionMode(const QByteArray &abyMode);
     void sigCfgChnTotalNum(int nTotal);
     // To the page: a save or copy waits for the batch's further devices; the dialog has closed.

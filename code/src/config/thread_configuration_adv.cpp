@@ -304,6 +304,8 @@ struct stCopyJob
     QMap<ULONG, QByteArray> mapSettings;
     QByteArray abySettings;
     QByteArray abyCaps;
+    // The fields of an image group that go over the target's own record, by group kind.
+    QMap<ULONG, CDevShownFields> mapShown;
 };
 
 } // namespace
@@ -1055,7 +1057,8 @@ int copyRecordSize(ULONG ulKind, int32_t nMotionMode)
 } // namespace
 
 void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<ULONG, QByteArray> &mapSettings,
-                                      const QMap<ULONG, QByteArray> &mapCaps)
+                                      const QMap<ULONG, QByteArray> &mapCaps,
+                                      const QMap<ULONG, CDevShownFields> &mapShown)
 {
     CFG_LOG(kLogInfo, QStringLiteral("cfg thread, onReadyCopyCfg, listnum:%1").arg(oList.size()));
     if (oList.isEmpty()) {
@@ -1088,6 +1091,12 @@ void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<UL
         if (bFits)
             blocks.insert(it.key(), size > 0 ? QByteArray(it.value().constData(), size) : QByteArray());
     }
+    // Marks that belong to another record than the group's are not used.
+    QMap<ULONG, CDevShownFields> shown;
+    for (auto it = mapShown.constBegin(); it != mapShown.constEnd(); ++it) {
+        if (it.key() <= 3 && !it.value().isEmpty() && it.value().record() == blocks.value(it.key()))
+            shown.insert(it.key(), it.value());
+    }
     QMap<qint64, QByteArray> caps;
     for (const CUIDeviceBean &bean : oList) {
         if (!bFits)
@@ -1111,7 +1120,7 @@ void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<UL
         stCfgJob job{bean, {}, OPERATE_FAILED, Family::Copy, int(kMaxCopyTasks)};
         // Each channel of a refused batch still counts in the batch, as failed.
         if (bFits) {
-            const stCopyJob copy{blocks, mode, caps.value(bean.m_lChannelId)};
+            const stCopyJob copy{blocks, mode, caps.value(bean.m_lChannelId), shown};
             job.fnRun = [copy](CUIDeviceBean &oBean) { return copyCfgTask(oBean, copy); };
         }
         dispatchJob(job);
@@ -1175,7 +1184,8 @@ bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
                 record(applyImageRecord(oBean, it.key(), bytesOf(block), bytesOf(job.abyCaps)));
                 break;
             }
-            const QByteArray over = imageRecordOverHeld(oBean, it.key(), imageFieldsWritten(it.key(), block));
+            const CDevShownFields marked = job.mapShown.value(it.key(), imageFieldsWritten(it.key(), block));
+            const QByteArray over = imageRecordOverHeld(oBean, it.key(), marked);
             record(!over.isEmpty() && applyImageRecord(oBean, it.key(), bytesOf(over), bytesOf(job.abyCaps)));
             break;
         }

@@ -1,8 +1,8 @@
 // The image page with records read from a camera of the stand-in fleet: the fill raises nothing and
 // leaves each control connected once, the debounced mirror, the edits that apply only a real change
-// (clamped before the page reads them), the shutter and gain checks, what the collects write, the
-// layouts by channel kind, the scene section's step lists for each change, the scene table's cells,
-// and a change that reaches the simulated camera through the dialog and the engine.
+// (clamped before the page reads them), the shutter and gain checks, what the collects write, which
+// fields a batch takes from the page as it stands, the layouts by channel kind, the scene section's step lists for each
+// change, the scene table's cells, and a change that reaches the simulated camera through the dialog and the engine.
 
 #include "adv/adv_cfgDlg.h"
 #include "adv/adv_imageSceneCells.h"
@@ -171,6 +171,8 @@ private slots:
     void slowShutterFollowsTheChannel_data();
     void slowShutterFollowsTheChannel();
     void capabilityShowsAndHidesControls();
+    void batchTakesOnlyWhatThePageShows_data();
+    void batchTakesOnlyWhatThePageShows();
     void returnKeyAppliesTheExposure();
     void groupsCollapseAndExpand();
     void liveViewThatCannotStartSaysSo();
@@ -485,6 +487,88 @@ void TestAdvImageWgt::slowShutterFollowsTheChannel()
     QCOMPARE(recordInt32(out, ORVEX_EXPO_OFF_SLOW_SHUTTER), written ? 1 : 0);
     // 777 is in no list: the combo has no item, and the device's value goes back as read, written or not.
     QCOMPARE(recordInt32(out, ORVEX_EXPO_OFF_SLOWEST_SHUTTER), 777);
+}
+
+void TestAdvImageWgt::batchTakesOnlyWhatThePageShows_data()
+{
+    QTest::addColumn<bool>("http");
+    QTest::addColumn<int>("access");
+    QTest::addColumn<bool>("recorder");
+    // A capability without sharpness, mirror modes, gain, white balance modes and lighting types.
+    QTest::addColumn<bool>("trimmed");
+    // Offsets of fields the page shows and of fields it hides, per record.
+    QTest::addColumn<QList<int>>("enhanceShown");
+    QTest::addColumn<QList<int>>("enhanceHidden");
+    QTest::addColumn<QList<int>>("exposureShown");
+    QTest::addColumn<QList<int>>("exposureHidden");
+    QTest::addColumn<bool>("lampShown");
+    QTest::addColumn<bool>("whiteShown");
+
+    const QList<int> none;
+    QTest::newRow("camera") << false << 0 << false << false << QList<int>{0, 4, 8, 12, 20, 24} << none
+                            << QList<int>{164, 168} << none << true << true;
+    QTest::newRow("own camera behind a recorder") << false << 2 << true << false << QList<int>{0, 4, 8}
+                                                  << QList<int>{24} << QList<int>{164, 168} << none << true << true;
+    QTest::newRow("third-party camera behind a recorder")
+        << false << 1 << true << false << QList<int>{0} << QList<int>{24} << none << QList<int>{164, 168} << false
+        << true;
+    QTest::newRow("channel over the HTTP API") << true << 1 << true << false << QList<int>{0} << QList<int>{24} << none
+                                               << QList<int>{164, 168} << true << true;
+    QTest::newRow("capability without some settings")
+        << false << 0 << false << true << QList<int>{0} << QList<int>{12, 16} << QList<int>{164}
+        << QList<int>{300, 304, 308} << false << false;
+}
+
+void TestAdvImageWgt::batchTakesOnlyWhatThePageShows()
+{
+    QFETCH(bool, http);
+    QFETCH(int, access);
+    QFETCH(bool, recorder);
+    QFETCH(bool, trimmed);
+    m_page->setHttpApiFlag(http);
+    m_page->setChannelAccessType(access);
+    if (recorder) {
+        m_page->hideDenoise3D();
+        m_page->setCompactLayout();
+    }
+    fill([trimmed](stAdvRecords &r) {
+        // A slowest shutter the list offers, so that the page shows it chosen.
+        QVERIFY(!r.imageCap.slowestShutterValues.isEmpty());
+        setField(r.exposure, ORVEX_EXPO_OFF_SLOWEST_SHUTTER, r.imageCap.slowestShutterValues.first());
+        if (trimmed) {
+            for (size_t offset :
+                 {ORVEX_IMGCAP_OFF_SHARPNESS, ORVEX_IMGCAP_OFF_ROTATION_COUNT, ORVEX_IMGCAP_OFF_MIN_GAIN,
+                  ORVEX_IMGCAP_OFF_MAX_GAIN, ORVEX_IMGCAP_OFF_WB_COUNT, ORVEX_IMGCAP_OFF_ILLUM_COUNT})
+                setField(r.imageCap, offset, 0);
+        }
+    });
+    // Another device's records, no byte like the page's: a batch lays the shown fields over them.
+    const auto check = [](const CDevShownFields &shown, const QList<int> &on, const QList<int> &off) {
+        const QByteArray held(shown.record().size(), char(0x5A));
+        const QByteArray mixed = shown.over(held);
+        for (int offset : on)
+            QVERIFY2(recordInt32(mixed, offset) == recordInt32(shown.record(), offset),
+                     qPrintable(QStringLiteral("field %1 is shown").arg(offset)));
+        for (int offset : off)
+            QVERIFY2(recordInt32(mixed, offset) == recordInt32(held, offset),
+                     qPrintable(QStringLiteral("field %1 is hidden").arg(offset)));
+        // Bytes no control shows stay the device's own.
+        QCOMPARE(mixed.mid(mixed.size() - 8), held.mid(held.size() - 8));
+    };
+    QFETCH(QList<int>, enhanceShown);
+    QFETCH(QList<int>, enhanceHidden);
+    QFETCH(QList<int>, exposureShown);
+    QFETCH(QList<int>, exposureHidden);
+    QFETCH(bool, lampShown);
+    QFETCH(bool, whiteShown);
+    check(m_page->enhanceShownFields(m_records->enhance.toRecord()), enhanceShown, enhanceHidden);
+    check(m_page->exposureShownFields(m_records->exposure.toRecord()), exposureShown, exposureHidden);
+    const QList<int> lampFields{0, 4, 12};
+    check(m_page->lampShownFields(m_records->lamp.toRecord()), lampShown ? QList<int>{0} : QList<int>(),
+          lampShown ? QList<int>() : lampFields);
+    const QList<int> whiteFields{0, 4, 8};
+    check(m_page->whiteBalanceShownFields(m_records->whiteBalance.toRecord()),
+          whiteShown ? QList<int>{4, 8} : QList<int>(), whiteShown ? QList<int>() : whiteFields);
 }
 
 void TestAdvImageWgt::capabilityShowsAndHidesControls()

@@ -1,7 +1,9 @@
 // Every page of the real advanced dialog, on a camera and on a recorder channel of the shipped fleet, saved
 // without a change through the configuration engine: the records the simulated device holds afterwards are,
-// byte for byte, those it held before, for the fields the page shows and those it does not. And a Copy To
-// of the exposure of a recorder channel, untouched, leaves the target channels' hidden fields as they were.
+// byte for byte, those it held before, for the fields the page shows and those it does not. A Copy To of
+// the exposure of a recorder channel, untouched, leaves the target channels' hidden fields as they were, and
+// one of a changed enhancement leaves them their own 3D noise reduction; an image or OSD contents batch
+// gives the further device what the page shows and leaves it the rest.
 
 #include "adv/adv_audioWgt.h"
 #include "adv/adv_cfgDlg.h"
@@ -12,10 +14,13 @@
 #include "adv/adv_osdWgt.h"
 #include "adv/adv_pageRegistry.h"
 #include "adv/adv_serverWgt.h"
+#include "device/dev_operateStatus.h"
 #include "support/advfixture.h"
 #include "support/enginefixture.h"
+#include "support/recordbytes.h"
 #include "support/simfleet.h"
 #include "widgets/custombasecombobox.h"
+#include "widgets/slider.h"
 #include "widgets/vxlineedit.h"
 
 #include "orvexsdk_advcfg.h"
@@ -134,9 +139,16 @@ private slots:
     void untouchedSaveKeepsTheDevice();
     void copyToKeepsHiddenFieldsOfTheTargets();
     void recorderChannelEncodingSurvivesSave();
+    void copyToKeepsTheFieldsThePageHides();
+    void imageBatchKeepsTheFieldsThePageHides_data();
+    void imageBatchKeepsTheFieldsThePageHides();
+    void osdContentBatchKeepsEachDevicesHiddenItems();
 
 private:
     CAdvCfgDlg *open(const QString &ip, qint64 type, int channel);
+    // Hands the further device to the dialog as the device configuration page does once it logged in,
+    // and waits for its result.
+    void sendToFurther(CUIDeviceBean further);
     // Opens the page of the dialog (as its menu button or slot does) and waits for its reads.
     void showPage(AdvPage page);
     // Lets the page send its settings as the trigger does, and waits for the device's answer.
@@ -162,7 +174,39 @@ namespace {
 // The shipped fleet with one more camera, holding values the pages do not offer: a connection mode 2, report
 // bits above the four shown, a coordinate mode 7, a slowest shutter and a WDR mode in no list, a day/night
 // sensitivity between two choices, an OSD date format and margin in no list, an audio format and rate the
-// capability does not name.
+// capability does not name; and OSD contents the page does not show whole: an area off with a text in it,
+// an item behind an empty slot, an enable flag of 5, a position past the picture's edge and bytes behind
+// the eight areas.
+// Eight areas of eight slots: area 1 on, at X 9950, with the date and time, an empty slot and a text behind
+// it; area 2 on (flag 5) with a text; area 3 off with a text and a type in it; bytes behind the areas.
+QJsonObject osdContentNotShownWhole()
+{
+    QJsonObject fields{{"0", 8}};
+    for (int n = 0; n < 8; ++n) {
+        const int area = 4 + 596 * n;
+        fields.insert(QString::number(area + 4), n);
+        fields.insert(QString::number(area + 8), 8);
+        fields.insert(QString::number(area + 12), 200);
+        fields.insert(QString::number(area + 16), 300 + 1000 * n);
+    }
+    const std::pair<int, QJsonValue> odd[] = {{4, 1},
+                                              {16, 9950},
+                                              {24, 2},
+                                              {168, 1},
+                                              {172, QStringLiteral("after the empty slot")},
+                                              {600, 5},
+                                              {620, 1},
+                                              {624, QStringLiteral("Odd values")},
+                                              {1216, 1},
+                                              {1220, QStringLiteral("Hidden note")},
+                                              {1288, 6},
+                                              {5000, 123456},
+                                              {19140, -7}};
+    for (const auto &field : odd)
+        fields.insert(QString::number(field.first), field.second);
+    return fields;
+}
+
 QByteArray fleetWithOddValues()
 {
     QJsonObject root = shippedSimFleet();
@@ -205,6 +249,7 @@ QByteArray fleetWithOddValues()
                                 {"1132", 3},
                                 {"1136", 10}}),
                    record(ORVEX_GET_OSD_STYLE, {{"0", 1}, {"4", 2}, {"8", 0xFFFFFF}, {"12", 99}, {"16", 0}, {"52", 7}}),
+                   record(ORVEX_GET_OSD_CONTENT, osdContentNotShownWhole()),
                    record(ORVEX_SET_AUDIO_CFG - 1, {{"0", 0}, {"8", 99}, {"12", 99}, {"16", 128}})});
     devices.append(odd);
     root.insert(QStringLiteral("devices"), devices);
@@ -350,6 +395,8 @@ void TestAdvUntouched::untouchedSaveKeepsTheDevice_data()
             << QStringLiteral("127.0.1.11") << qint64(1) << 1 << int(row.page) << row.trigger;
     }
     for (const stRow &row : QList<stRow>{{"exposure", AdvPageImage, Trigger::Exposure},
+                                         {"OSD", AdvPageOSD, Trigger::Save},
+                                         {"OSD content", AdvPageOSD, Trigger::OsdContent},
                                          {"OSD style", AdvPageOSD, Trigger::OsdStyle},
                                          {"audio", AdvPageAudio, Trigger::Save},
                                          {"intelligent server", AdvPageServer, Trigger::Save}}) {
@@ -480,6 +527,194 @@ void TestAdvUntouched::recorderChannelEncodingSurvivesSave()
     QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_STREAM_CFG, ORVEX_STREAM_CFG_LIST_SIZE, 2),
                          entry(0, ORVEX_STREAM_OFF_BIT_RATE)),
              2048);
+}
+
+void TestAdvUntouched::sendToFurther(CUIDeviceBean further)
+{
+    CAdvCfgDlg *dlg = m_rig.page();
+    const int before = m_rig.recorder()->count();
+    const stAdvCfgType saved = dlg->getCfgType();
+    dlg->saveBeanCfgByInfo(&saved, further);
+    QTRY_VERIFY_WITH_TIMEOUT(m_rig.recorder()->count() > before, 20000);
+    QCOMPARE(m_rig.recorder()->status(further.m_strIP), qint64(OPERATE_SUCCEED));
+}
+
+void TestAdvUntouched::imageBatchKeepsTheFieldsThePageHides_data()
+{
+    QTest::addColumn<int>("readCommand");
+    QTest::addColumn<int>("size");
+    QTest::addColumn<QString>("slider");
+    // The field the user changes, the fields the page hides on this channel and the page's other fields.
+    QTest::addColumn<int>("changed");
+    QTest::addColumn<QList<int>>("hidden");
+    QTest::addColumn<QList<int>>("others");
+
+    // A recorder channel shows no 3D noise reduction.
+    QTest::newRow("enhancement, 3D noise reduction")
+        << 237 << int(ORVEX_ENHANCE_SIZE) << "oBrightnessSlider" << 0 << QList<int>{24} << QList<int>{4, 20};
+    // A third-party camera behind a recorder has no slow shutter of its own.
+    QTest::newRow("exposure, slow and slowest shutter")
+        << 162 << int(ORVEX_EXPOSURE_SIZE) << "oExpoCompensSlider" << 4 << QList<int>{164, 168}
+        << QList<int>{0, 4, 152, 12, 300, 12, 440, 8, 1128, 12};
+}
+
+void TestAdvUntouched::imageBatchKeepsTheFieldsThePageHides()
+{
+    QFETCH(int, readCommand);
+    QFETCH(int, size);
+    QFETCH(QString, slider);
+    QFETCH(int, changed);
+    QFETCH(QList<int>, hidden);
+    QFETCH(QList<int>, others);
+
+    // Channel 1 of the garage recorder is a third-party camera (access type 1); the further device's
+    // channel 1 is one of the maker's own. Each holds its own values in the fields the page hides.
+    const QString first = QStringLiteral("127.0.1.36");
+    const QString further = QStringLiteral("127.0.1.31");
+    constexpr int kChannel = 1;
+    const int writeCommand = readCommand == 237 ? 236 : readCommand + 1;
+    QList<QByteArray> before;
+    for (const QString &ip : {first, further}) {
+        QByteArray record = readSimRecord(ip, UINT32(readCommand), size, kChannel);
+        QCOMPARE(record.size(), size);
+        for (int offset : hidden)
+            putValue<int32_t>(record, offset, ip == first ? 11 + offset : 90 + offset);
+        QVERIFY(writeSimRecord(ip, UINT32(writeCommand), record, kChannel));
+        before << readSimRecord(ip, UINT32(readCommand), size, kChannel);
+        QCOMPARE(before.last(), record);
+    }
+
+    CAdvCfgDlg *dlg = open(first, 101, kChannel);
+    QVERIFY(dlg);
+    QCOMPARE(dlg->deviceList().first().m_lChannelId, qint64(kChannel));
+    showPage(AdvPageImage);
+    auto *control = dlg->imagePage()->findChild<CSlider *>(slider);
+    QVERIFY(control);
+    const int value = changed == 0 ? 201 : -37;
+    {
+        const QSignalBlocker quiet(control);
+        control->setValue(value);
+    }
+    send(changed == 0 ? Trigger::Enhance : Trigger::Exposure);
+    CUIDeviceBean other = loggedInAdvDevice(further, 101);
+    other.m_lChannelId = kChannel;
+    sendToFurther(other);
+
+    QByteArray set = before.first();
+    putValue<int32_t>(set, changed, value);
+    const QByteArray firstAfter = readSimRecord(first, UINT32(readCommand), size, kChannel);
+    QCOMPARE(firstAfter, set);
+    // The changed field as set, the fields the page hides and every byte it never shows the device's own.
+    const QString misplaced = misplacedByte(before.at(1), readSimRecord(further, UINT32(readCommand), size, kChannel),
+                                            set, {changed, 4}, others);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+}
+
+void TestAdvUntouched::osdContentBatchKeepsEachDevicesHiddenItems()
+{
+    // Two cameras of one model: area 1 holds the date and time, area 2 the camera's name; area 3 is off
+    // with a note of each camera's own in it, and on the further camera area 4 is on with a text of its
+    // own. Behind the eight areas each keeps bytes of its own.
+    const QStringList ips{QStringLiteral("127.0.1.19"), QStringLiteral("127.0.1.20")};
+    constexpr int kChannel = 1;
+    constexpr int kArea = 596;
+    const auto areaAt = [](int n) { return 4 + kArea * n; };
+    const auto putText = [](QByteArray &record, int offset, const QByteArray &text) {
+        record.replace(offset, text.size(), text);
+    };
+    QList<QByteArray> before;
+    for (int d = 0; d < ips.size(); ++d) {
+        QByteArray record = readSimRecord(ips.at(d), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, kChannel);
+        QCOMPARE(record.size(), int(ORVEX_OSD_CONTENT_SIZE));
+        QCOMPARE(recordInt32(record, 0), 8);
+        putValue<int32_t>(record, areaAt(2) + 20, 1);
+        putText(record, areaAt(2) + 24, d == 0 ? "Note of the side gate" : "Note of the reception");
+        putValue<int32_t>(record, areaAt(2) + 12, 1000 + d * 3000);
+        if (d == 1) {
+            putValue<int32_t>(record, areaAt(3), 1);
+            putValue<int32_t>(record, areaAt(3) + 20, 1);
+            putText(record, areaAt(3) + 24, "Reception desk");
+        }
+        for (int i = 4 + 8 * kArea; i < record.size(); i += 97)
+            record[i] = char(d * 50 + i % 13 + 1);
+        QVERIFY(writeSimRecord(ips.at(d), ORVEX_SET_OSD_CONTENT, record, kChannel));
+        before << readSimRecord(ips.at(d), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, kChannel);
+        QCOMPARE(before.last(), record);
+    }
+
+    CAdvCfgDlg *dlg = open(ips.first(), 1, kChannel);
+    QVERIFY(dlg);
+    QCOMPARE(dlg->deviceList().first().m_lChannelId, qint64(kChannel));
+    showPage(AdvPageOSD);
+    send(Trigger::OsdContent);
+    sendToFurther(loggedInAdvDevice(ips.at(1)));
+
+    // Untouched on the first camera; the further one takes what the page shows (every area's switch, the
+    // places of the areas on show and the items of their rows) and keeps the rest.
+    QCOMPARE(readSimRecord(ips.first(), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, kChannel), before.first());
+    QList<int> shown;
+    for (int n = 0; n < 8; ++n)
+        shown << areaAt(n) << 4;
+    for (int n = 0; n < 2; ++n)
+        shown << areaAt(n) + 12 << 8 << areaAt(n) + 20 << 72;
+    const QByteArray after = readSimRecord(ips.at(1), ORVEX_GET_OSD_CONTENT, ORVEX_OSD_CONTENT_SIZE, kChannel);
+    const QString misplaced = misplacedByte(before.at(1), after, before.first(), shown);
+    QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+    QCOMPARE(recordText(after, areaAt(1) + 24), QStringLiteral("Side Gate"));
+    QCOMPARE(recordText(after, areaAt(2) + 24), QStringLiteral("Note of the reception"));
+    QCOMPARE(recordInt32(after, areaAt(3)), 0);
+    QCOMPARE(recordText(after, areaAt(3) + 24), QStringLiteral("Reception desk"));
+}
+
+void TestAdvUntouched::copyToKeepsTheFieldsThePageHides()
+{
+    // A recorder channel's page shows no 3D noise reduction: each channel keeps its own through a Copy
+    // To of the enhancement from channel 4, while the brightness set on the page reaches channels 1 and 2.
+    const QString ip = QStringLiteral("127.0.1.31");
+    constexpr int kDenoise3D = 24;
+    QList<QByteArray> before;
+    for (int channel = 1; channel <= 4; ++channel) {
+        QByteArray record = readSimRecord(ip, 237, ORVEX_ENHANCE_SIZE, channel);
+        QCOMPARE(record.size(), int(ORVEX_ENHANCE_SIZE));
+        putValue<int32_t>(record, kDenoise3D, 40 + channel);
+        QVERIFY(writeSimRecord(ip, 236, record, channel));
+        before << readSimRecord(ip, 237, ORVEX_ENHANCE_SIZE, channel);
+    }
+    CAdvCfgDlg *dlg = open(ip, 101, 4);
+    QVERIFY(dlg);
+    showPage(AdvPageImage);
+    auto *brightness = dlg->imagePage()->findChild<CSlider *>(QStringLiteral("oBrightnessSlider"));
+    QVERIFY(brightness);
+    {
+        const QSignalBlocker quiet(brightness);
+        brightness->setValue(203);
+    }
+    bool picked = false;
+    QTimer::singleShot(0, dlg, [&] {
+        CChannelListDlg *picker = dlg->channelPicker();
+        QVERIFY(picker && picker->isVisible());
+        picker->channelBox(0)->click(); // channel 1
+        picker->channelBox(1)->click(); // channel 2
+        picker->findChild<QCheckBox *>(QStringLiteral("oEhanceChk"))->click();
+        picked = true;
+        picker->saveButton()->click();
+    });
+    dlg->on_oCopyBtn_clicked();
+    QVERIFY(picked);
+    stAdvCfgType saved = dlg->getCfgType();
+    CUIDeviceBean self = dlg->deviceList().first();
+    dlg->saveBeanCfgByInfo(&saved, self);
+    auto *result = dlg->findChild<QLabel *>(QStringLiteral("oMsgLbl"));
+    QTRY_COMPARE_WITH_TIMEOUT(result->text(), QStringLiteral("Completed. 2 channel(s) succeeded, 0 channel(s) failed."),
+                              20000);
+    for (int channel = 1; channel <= 2; ++channel) {
+        const QByteArray after = readSimRecord(ip, 237, ORVEX_ENHANCE_SIZE, channel);
+        QCOMPARE(recordInt32(after, 0), 203);
+        // The other fields the page shows come from channel 4; the rest is the channel's own.
+        const QString misplaced = misplacedByte(before.at(channel - 1), after, before.at(3), {4, 20}, {0, 4});
+        QVERIFY2(misplaced.isEmpty(), qPrintable(QStringLiteral("channel %1: %2").arg(channel).arg(misplaced)));
+    }
+    QVERIFY(m_messages->take().isEmpty());
 }
 
 QTEST_MAIN(TestAdvUntouched)

@@ -827,6 +827,8 @@ void CAdvCfgDlg::fixRound()
     m_oRound.serverShown = m_oServerShown;
     m_oRound.motionPlanShown = !m_pMotionWgt || m_pMotionWgt->planTabShown();
     m_oRound.motionLinkShown = !m_pMotionWgt || m_pMotionWgt->linkTabShown();
+    m_oRound.imageShown = m_oImageShown;
+    m_oRound.osdContentShown = m_oOsdContentShown;
 }
 
 void CAdvCfgDlg::startBatch(enAdvMenuType kind)
@@ -884,6 +886,23 @@ CDevShownFields CAdvCfgDlg::imagePartShown(const stAdvRecords &records, qint64 p
         return CDevIllumination::fieldsWritten(record);
     default:
         return CDevWhiteBalance::fieldsWritten(record);
+    }
+}
+
+CDevShownFields CAdvCfgDlg::imagePartShownOnPage(qint64 part) const
+{
+    const QByteArray record = imagePartRecord(*m_pRecords, part);
+    if (!m_pImageWgt)
+        return imagePartShown(*m_pRecords, part);
+    switch (part) {
+    case ImageSaveEnhance:
+        return m_pImageWgt->enhanceShownFields(record);
+    case ImageSaveExposure:
+        return m_pImageWgt->exposureShownFields(record);
+    case ImageSaveLamp:
+        return m_pImageWgt->lampShownFields(record);
+    default:
+        return m_pImageWgt->whiteBalanceShownFields(record);
     }
 }
 
@@ -985,6 +1004,8 @@ void CAdvCfgDlg::sendImagePart(ImageSaveType part)
     if (!m_pImageWgt || m_lstDevList.isEmpty() || refuseWhileSaving())
         return;
     collectImagePart(part);
+    // A batch's further devices take what the page shows now; the rest of their records stays theirs.
+    m_oImageShown = imagePartShownOnPage(part);
     showWaitDlg();
     emit sigSetImageCfg(part, imagePartRecord(*m_pRecords, part), firstDevice(), m_pRecords->imageCap.toRecord());
     m_lImageSaveType = part;
@@ -1058,8 +1079,10 @@ void CAdvCfgDlg::onOSDInfoChanged()
     if (!m_pOSDWgt || m_lstDevList.isEmpty() || refuseWhileSaving())
         return;
     m_pOSDWgt->getOSDContentCfg(&m_pRecords->osdContent, m_pNameEdt->text());
+    const QByteArray content = m_pRecords->osdContent.toRecord();
+    m_oOsdContentShown = m_pOSDWgt->contentShownFields(content);
     showWaitDlg();
-    emit sigSetOSDCfg(OSDSaveContent, m_pRecords->osdContent.toRecord(), firstDevice());
+    emit sigSetOSDCfg(OSDSaveContent, content, firstDevice());
     m_lOSDSaveType = OSDSaveContent;
     m_bCopyMode = false;
     startBatch(ADV_MENU_OSD);
@@ -1095,6 +1118,7 @@ void CAdvCfgDlg::on_oSaveBtn_clicked()
             return;
         m_pOSDWgt->getOSDStyleCfg(&r.osdStyle);
         m_pOSDWgt->getOSDContentCfg(&r.osdContent, m_pNameEdt->text());
+        m_oOsdContentShown = m_pOSDWgt->contentShownFields(r.osdContent.toRecord());
         showWaitDlg();
         emit sigSetOSDCopyCfg(r.osdContent.toRecord(), r.osdStyle.toRecord(), device);
         m_lOSDSaveType = OSDSaveBoth;
@@ -1177,7 +1201,9 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         if (round.imageSave >= ImageSaveEnhance && round.imageSave <= ImageSaveWhiteBalance) {
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
             // The fields the page sets go over the record the device holds; the rest stays its own.
-            emit sigSetImageCfgShown(quint32(round.imageSave), imagePartShown(r, round.imageSave), device, caps);
+            emit sigSetImageCfgShown(quint32(round.imageSave),
+                                     round.imageShown.isEmpty() ? imagePartShown(r, round.imageSave) : round.imageShown,
+                                     device, caps);
         } else if (round.imageSave == ImageSaveRestore) {
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2}));
             emit sigSetImageCfg(ImageSaveRestore, QByteArray(), device, caps);
@@ -1210,7 +1236,8 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
         case OSDSaveContent:
             takeOver(true);
             // The fields the page sets go over the record the device holds; the rest stays its own.
-            emit sigSetOSDCfgShown(OSDSaveContent, osdContentShown(r), device);
+            emit sigSetOSDCfgShown(
+                OSDSaveContent, round.osdContentShown.isEmpty() ? osdContentShown(r) : round.osdContentShown, device);
             break;
         case OSDSaveStyle:
             takeOver(true);
@@ -1218,7 +1245,9 @@ void CAdvCfgDlg::saveBeanCfgByInfo(const stAdvCfgType *saved, CUIDeviceBean &dev
             break;
         case OSDSaveBoth:
             takeOver(!isType(type, {DEV_TYPE_NVR, DEV_TYPE_NVR_2, DEV_TYPE_DECODER}));
-            emit sigSetOSDCopyShown(osdBothShown(r), device);
+            emit sigSetOSDCopyShown(
+                round.osdContentShown.isEmpty() ? osdBothShown(r) : round.osdContentShown.followedBy(osdStyleShown(r)),
+                device);
             break;
         case OSDSaveCopy:
             emitCopyJob(device, false);

@@ -157,7 +157,9 @@ public:
     // The copy to channels: the channels offered, and the three arguments of one device's copy job.
     static QList<CChannelBean> getCopyableChannels(const QList<CChannelBean> &channels);
     static QList<CChannelBean> filterChannelsByApiFlag(const QList<CChannelBean> &channels, bool httpApi);
-    QMap<quint32, QByteArray> buildCopyParamMap(const QList<quint32> &params);
+    // With shown given, the fields the image page shows of each image group copied go into it.
+    QMap<quint32, QByteArray> buildCopyParamMap(const QList<quint32> &params,
+                                                QMap<quint32, CDevShownFields> *shown = nullptr);
     QList<CUIDeviceBean> buildCopyTargets(CUIDeviceBean device, const QList<quint32> &channelIds) const;
     // The image capabilities of the HTTP-API targets by channel (zeros where the read failed) and
     // whether any read failed. It calls the device: the dialog runs it in a job.
@@ -202,8 +204,10 @@ signals:
     void sigSetIPCMotionCfgShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
     void sigSetSceneCfgShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
     void sigSetCaptureMode(const QByteArray &abyMode, CUIDeviceBean &oBean);
+    // The settings groups, the targets' image capabilities, and the fields of each image group that the
+    // page shows (the rest of a target's record stays its own).
     void sigChnCopyCfg(QList<CUIDeviceBean> &oList, const QMap<quint32, QByteArray> &mapSettings,
-                       const QMap<quint32, QByteArray> &mapCaps);
+                       const QMap<quint32, QByteArray> &mapCaps, const QMap<quint32, CDevShownFields> &mapShown);
     void sigMotionMode(const QByteArray &abyMode);
     void sigCfgChnTotalNum(int nTotal);
     // To the page: a save or copy waits for the batch's further devices; the dialog has closed.
@@ -347,6 +351,8 @@ private:
     static QByteArray imagePartRecord(const stAdvRecords &records, qint64 part);
     // The fields of that record which the image page sets (parts 0-3).
     static CDevShownFields imagePartShown(const stAdvRecords &records, qint64 part);
+    // The fields of the part's record as collected which the image page shows as it stands.
+    CDevShownFields imagePartShownOnPage(qint64 part) const;
     // The OSD contents record, the style record, and both one after the other, with the fields the OSD
     // page sets marked.
     // The stream list (after the capture mode, which the page sets whole), with the fields the encoding
@@ -442,6 +448,9 @@ private:
     stAdvCfgType m_stCfgType;
     // The fields of the last intelligent-server save that the page showed.
     CDevShownFields m_oServerShown;
+    // The same for the last image part sent and the last OSD contents sent.
+    CDevShownFields m_oImageShown;
+    CDevShownFields m_oOsdContentShown;
     qint64 m_lImageSaveType = ImageSaveEnhance;
     qint64 m_lOSDSaveType = OSDSaveContent;
     qint64 m_lEncodeType = PageSaveOwn;
@@ -467,11 +476,14 @@ private:
         qint64 motionSave = PageSaveOwn;
         qint64 channel = -1;
         std::shared_ptr<const stAdvRecords> records;
-        // The fields of the intelligent-server record that the page showed when it was saved.
+        // The fields of the intelligent-server record, the image part and the OSD contents that the
+        // pages showed when they were saved (empty before any such save).
         CDevShownFields serverShown;
         // Whether the motion page's schedule and trigger-actions tabs had been shown.
         bool motionPlanShown = true;
         bool motionLinkShown = true;
+        CDevShownFields imageShown;
+        CDevShownFields osdContentShown;
     };
     Round m_oRound;
     // The page on show, by its place in the menu, whether or not it is registered.

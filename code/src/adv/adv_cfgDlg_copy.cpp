@@ -120,7 +120,8 @@ void CAdvCfgDlg::on_oCopyBtn_clicked()
         hideWaitDlg();
 }
 
-QMap<quint32, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<quint32> &params)
+QMap<quint32, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<quint32> &params,
+                                                        QMap<quint32, CDevShownFields> *shown)
 {
     QMap<quint32, QByteArray> map;
     stAdvRecords &r = *m_pRecords;
@@ -134,6 +135,8 @@ QMap<quint32, QByteArray> CAdvCfgDlg::buildCopyParamMap(const QList<quint32> &pa
             // The picker's ids of the image groups are the image parts' own.
             collectImagePart(qint64(id));
             map.insert(id, imagePartRecord(r, qint64(id)));
+            if (shown)
+                shown->insert(id, imagePartShownOnPage(qint64(id)));
             break;
         case CopyMainStream:
         case CopySubStream:
@@ -200,16 +203,17 @@ void CAdvCfgDlg::emitCopyJob(CUIDeviceBean &device, bool withMotionMode)
     QList<quint32> paramIds;
     m_pChannelListDlg->getSelection(channelIds, paramIds);
     // Each job carries its own records: several devices of the batch may wait for their reads at once.
-    const QMap<quint32, QByteArray> params = buildCopyParamMap(paramIds);
+    QMap<quint32, CDevShownFields> shown;
+    const QMap<quint32, QByteArray> params = buildCopyParamMap(paramIds, &shown);
     // The engine picks the detection region by the motion mode it keeps: it gets the mode just
     // collected with the region, right ahead of the copy job.
     const QByteArray mode = withMotionMode ? m_pRecords->motionType.toRecord() : QByteArray();
     const QList<CUIDeviceBean> targets = buildCopyTargets(device, channelIds);
-    const auto send = [this, withMotionMode, mode, targets, params](const QMap<quint32, QByteArray> &caps) {
+    const auto send = [this, withMotionMode, mode, targets, params, shown](const QMap<quint32, QByteArray> &caps) {
         if (withMotionMode)
             emit sigMotionMode(mode);
         QList<CUIDeviceBean> list = targets;
-        emit sigChnCopyCfg(list, params, caps);
+        emit sigChnCopyCfg(list, params, caps, shown);
     };
     // The targets are channels of one device and share its login handle.
     if (!targets.isEmpty() && !targets.first().m_lpUserID) {

@@ -37,6 +37,27 @@ public:
     // Writes the block to send, with its step list.
     virtual void getSceneCfg(CDevSceneBlock *scenes) = 0;
 
+    // The fields of each collected record that the page shows as it stands (the controls on show for the
+    // channel's kind, its capability and the modes chosen, with a value chosen in them), which a batch
+    // sets on every further device over the record that device holds. By default every field the
+    // collect writes.
+    virtual CDevShownFields enhanceShownFields(const QByteArray &saved) const
+    {
+        return CDevImageEnhance::fieldsWritten(saved);
+    }
+    virtual CDevShownFields exposureShownFields(const QByteArray &saved) const
+    {
+        return CDevExposure::fieldsWritten(saved);
+    }
+    virtual CDevShownFields lampShownFields(const QByteArray &saved) const
+    {
+        return CDevIllumination::fieldsWritten(saved);
+    }
+    virtual CDevShownFields whiteBalanceShownFields(const QByteArray &saved) const
+    {
+        return CDevWhiteBalance::fieldsWritten(saved);
+    }
+
     // Enables the controls; disabling also hides the minimum and maximum shutter and gain.
     virtual void setImageCfgEnabled(bool enabled) = 0;
     virtual void setSceneSupported(bool supported) = 0;

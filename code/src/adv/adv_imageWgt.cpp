@@ -34,6 +34,7 @@
 #include <QToolTip>
 #include <QVBoxLayout>
 
+#include <initializer_list>
 #include <utility>
 
 using namespace advimage;
@@ -621,7 +622,7 @@ bool CAdvImageWgt::getExposureCfg(CDevExposure *exposure)
     exposure->minGain = quint32(editValue(ui.oMinGainEdit));
     exposure->maxGain = quint32(editValue(ui.oMaxGainEdit));
     // Recorder channels of access type 1 have no slow shutter of their own: its fields go back as read.
-    if (!m_bHttpApi && (m_lAccessType == 0 || m_lAccessType == 2)) {
+    if (ownsSlowShutter()) {
         exposure->slowShutter = ui.oSlowshterOnBtn->isChecked();
         exposure->slowestShutter = comboValueOr(ui.oSlowestshutterCbo, exposure->slowestShutter);
     }
@@ -649,6 +650,94 @@ bool CAdvImageWgt::getWhiteBalanceCfg(CDevWhiteBalance *whiteBalance)
     whiteBalance->red = ui.oRedOffsetSlider->value();
     whiteBalance->blue = ui.oBlueOffsetSlider->value();
     return true;
+}
+
+// ---- What the page shows -------------------------------------------------------------------------
+
+bool CAdvImageWgt::shows(const QWidget *control) const
+{
+    return control->isVisibleTo(this);
+}
+
+bool CAdvImageWgt::showsChoice(const QComboBox *combo) const
+{
+    return shows(combo) && combo->currentIndex() >= 0;
+}
+
+bool CAdvImageWgt::ownsSlowShutter() const
+{
+    return !m_bHttpApi && (m_lAccessType == 0 || m_lAccessType == 2);
+}
+
+namespace {
+
+// Marks the 32-bit fields whose controls the page shows.
+CDevShownFields markShown(const QByteArray &saved, std::initializer_list<std::pair<int, bool>> fields)
+{
+    CDevShownFields shown(saved);
+    for (const auto &field : fields) {
+        if (field.second)
+            shown.addInt32s({field.first});
+    }
+    return shown;
+}
+
+} // namespace
+
+CDevShownFields CAdvImageWgt::enhanceShownFields(const QByteArray &saved) const
+{
+    using E = CDevImageEnhance;
+    const Ui::CAdvImageWgt &ui = *m_pUi;
+    return markShown(saved, {{E::kBrightnessOffset, shows(ui.oBrightnessSlider)},
+                             {E::kContrastOffset, shows(ui.oContrastSlider)},
+                             {E::kSaturationOffset, shows(ui.oSaturationSlider)},
+                             {E::kSharpnessOffset, shows(ui.oSharpnessSlider)},
+                             {E::kMirrorOffset, showsChoice(ui.oMirrorCombo)},
+                             {E::kDenoise2DOffset, shows(ui.oDenoise2DSlider)},
+                             {E::kDenoise3DOffset, shows(ui.oDenoise3DSlider)}});
+}
+
+CDevShownFields CAdvImageWgt::exposureShownFields(const QByteArray &saved) const
+{
+    using X = CDevExposure;
+    const Ui::CAdvImageWgt &ui = *m_pUi;
+    const bool slow = ownsSlowShutter();
+    return markShown(saved, {{X::kModeOffset, showsChoice(ui.oExpomodeCbo)},
+                             {X::kCompensationOffset, shows(ui.oExpoCompensSlider)},
+                             {X::kShutterOffset, showsChoice(ui.oShuttertimeCbo)},
+                             {X::kMinShutterOffset, showsChoice(ui.oMinShutterCbo)},
+                             {X::kMaxShutterOffset, showsChoice(ui.oMaxShutterCbo)},
+                             {X::kSlowShutterOffset, slow && shows(ui.oSlowshterOnBtn)},
+                             {X::kSlowestShutterOffset, slow && showsChoice(ui.oSlowestshutterCbo)},
+                             {X::kGainOffset, shows(ui.oGainEdit)},
+                             {X::kMinGainOffset, shows(ui.oMinGainEdit)},
+                             {X::kMaxGainOffset, shows(ui.oMaxGainEdit)},
+                             {X::kWdrOffset, showsChoice(ui.oWidedynamicCbo)},
+                             {X::kWdrLevelOffset, shows(ui.oWidedynamicSlider)},
+                             {X::kDayNightOffset, showsChoice(ui.oDandNmodeCbo)},
+                             {X::kSensitivityOffset, showsChoice(ui.oSensitivityCbo)},
+                             {X::kSwitchTimeOffset, shows(ui.oSwitchtimeEdit)}});
+}
+
+CDevShownFields CAdvImageWgt::lampShownFields(const QByteArray &saved) const
+{
+    using L = CDevIllumination;
+    const Ui::CAdvImageWgt &ui = *m_pUi;
+    return markShown(saved, {{L::kOnOffset, shows(ui.oLampOpenBtn)},
+                             {L::kTypeOffset, showsChoice(ui.oLightingTypeCbo)},
+                             {L::kModeOffset, showsChoice(ui.oIrCtrlCombo)},
+                             {L::kNearOffset, shows(ui.oNearIrLevelEdit)},
+                             {L::kMiddleOffset, shows(ui.oMidIrLevelEdit)},
+                             {L::kFarOffset, shows(ui.oFarIrLevelEdit)}});
+}
+
+CDevShownFields CAdvImageWgt::whiteBalanceShownFields(const QByteArray &saved) const
+{
+    using W = CDevWhiteBalance;
+    const Ui::CAdvImageWgt &ui = *m_pUi;
+    return markShown(saved, {{W::kModeOffset, showsChoice(ui.oWhiteModeCombo)},
+                             {W::kRedOffset, shows(ui.oRedOffsetSlider)},
+                             {W::kBlueOffset, shows(ui.oBlueOffsetSlider)}});
 }
 
 // ---- Change handling -----------------------------------------------------------------------------

@@ -16,6 +16,7 @@
 class CIdleSteps;
 class CQTableRowData;
 class QButtonGroup;
+class QComboBox;
 class QKeyEvent;
 class QRegExpValidator;
 class QTimer;
@@ -42,6 +43,10 @@ public:
     bool getLampCtrlCfg(CDevIllumination *lamp) override;
     bool getWhiteBalanceCfg(CDevWhiteBalance *whiteBalance) override;
     void getSceneCfg(CDevSceneBlock *scenes) override;
+    CDevShownFields enhanceShownFields(const QByteArray &saved) const override;
+    CDevShownFields exposureShownFields(const QByteArray &saved) const override;
+    CDevShownFields lampShownFields(const QByteArray &saved) const override;
+    CDevShownFields whiteBalanceShownFields(const QByteArray &saved) const override;
 
     void setImageCfgEnabled(bool enabled) override;
     void setSceneSupported(bool supported) override;
@@ -160,6 +165,12 @@ private:
     void setSceneColumns(bool elevation);
     void placeSceneRow(int n);
     int exposureMode() const;
+    // Whether the page shows the control (or would, once it is on screen).
+    bool shows(const QWidget *control) const;
+    // Whether the page shows the combo with one of its items chosen: a value in no list is shown as none.
+    bool showsChoice(const QComboBox *combo) const;
+    // The slow shutter switch and the slowest shutter are the channel's own (the collect writes them).
+    bool ownsSlowShutter() const;
 
     Ui::CAdvImageWgt *m_pUi = nullptr;
     QRegExpValidator *m_pNumValidator = nullptr;

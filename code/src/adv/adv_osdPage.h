@@ -8,6 +8,7 @@
 #include "device/dev_osdCap.h"
 #include "device/dev_osdContent.h"
 #include "device/dev_osdStyle.h"
+#include "device/dev_shownFields.h"
 
 #include <QString>
 #include <QWidget>
@@ -25,8 +26,15 @@ public:
                             const CDevOsdStyle &style) = 0;
     // Writes the fields the page owns into the style; the others keep what they hold.
     virtual void getOSDStyleCfg(CDevOsdStyle *style) = 0;
-    // Writes the contents afresh, with the channel name the dialog shows.
+    // Writes the contents the page shows, with the channel name the dialog shows, over the ones it was
+    // filled with.
     virtual void getOSDContentCfg(CDevOsdContent *content, const QString &channelName) = 0;
+    // The fields of the collected contents record that the page shows, which a batch sets on every
+    // further device over the record that device holds. By default the area count and the eight areas.
+    virtual CDevShownFields contentShownFields(const QByteArray &saved) const
+    {
+        return CDevOsdContent::fieldsWritten(saved);
+    }
     // The picture typed on the page for upload.
     virtual QString getPicFilePath() const = 0;
     // Redraws the areas on the live view.

@@ -348,6 +348,8 @@ bool CAdvOSDWgt::initOSDCfg(qint64 devType, const CDevOsdCap &caps, const CDevOs
     m_bPeopleCount = false;
     m_cap = caps;
     m_content = content;
+    m_shownSlots.fill(0);
+    m_movedAreas = 0;
     m_style = style;
     m_lDevType = devType;
 

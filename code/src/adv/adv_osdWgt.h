@@ -16,6 +16,7 @@
 #include <QString>
 #include <QVector>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -53,6 +54,7 @@ public:
                     const CDevOsdStyle &style) override;
     void getOSDStyleCfg(CDevOsdStyle *style) override;
     void getOSDContentCfg(CDevOsdContent *content, const QString &channelName) override;
+    CDevShownFields contentShownFields(const QByteArray &saved) const override;
     QString getPicFilePath() const override;
     void updateVideoAreas() override;
     void hideAlignment() override;
@@ -161,6 +163,11 @@ private:
     CDevOsdStyle m_style;
     // Live area positions (1/10000 of the picture), changed by dragging and typing.
     QPoint m_areaPos[kAreaCount];
+    // The areas the user moved since the fill, one bit per area.
+    quint8 m_movedAreas = 0;
+    // The item slots of each area that the rows show (loaded into a row, or written by a collect), one bit
+    // per slot: a collect rewrites these from the rows and keeps every other slot as the device holds it.
+    std::array<quint8, kAreaCount> m_shownSlots{};
     int m_nSelArea = 0;
     bool m_bFilled = false;
     bool m_bPeopleCount = false;

@@ -141,6 +141,9 @@ void CAdvOSDWgt::loadContents()
                 list->setCurrentIndex(list->findData(type));
             }
             cell->setRememberedText(list->currentText());
+            // The row shows the item (a type its list offers, or a text): the collect rewrites its slot.
+            if (!data->contentText().isEmpty())
+                m_shownSlots[size_t(j)] |= quint8(1u << k);
             ++loaded;
         }
         r += loaded;
@@ -162,19 +165,29 @@ void CAdvOSDWgt::getOSDContentCfg(CDevOsdContent *content, const QString &channe
 {
     if (!content)
         return;
-    // Built afresh: whatever the page does not write goes out as zeros.
-    CDevOsdContent out;
-    const int areas = m_content.areaCount;
-    out.areaCount = areas;
+    // Over the record as read: what the page does not show (items of areas it does not load, slots past
+    // those loaded, the bytes behind the areas) goes back as the device holds it.
+    CDevOsdContent out = m_content;
+    const int areas = qMin(m_content.areaCount, kAreaCount);
     for (int n = 0; n < areas; ++n) {
-        const CDevOsdContent::Area &from = m_content.areas[size_t(n)];
         CDevOsdContent::Area &to = out.areas[size_t(n)];
-        to.x = qMin(m_areaPos[n].x(), kMaxPosition);
-        to.y = qMin(m_areaPos[n].y(), kMaxPosition);
-        to.index = from.index;
-        to.itemCount = from.itemCount;
+        const QPoint &pos = m_areaPos[n];
+        if (pos.x() != to.x)
+            to.x = qMin(pos.x(), kMaxPosition);
+        if (pos.y() != to.y)
+            to.y = qMin(pos.y(), kMaxPosition);
+        // An area whose items the rows show is enabled by its rows alone; one they do not show keeps its
+        // switch.
+        const quint8 shown = m_shownSlots[size_t(n)];
+        if (shown)
+            to.enabled = false;
+        for (int k = 0; k < CDevOsdContent::kItemMax; ++k) {
+            if (shown & (1u << k))
+                to.items[size_t(k)] = CDevOsdContent::Item();
+        }
     }
 
+    std::array<quint8, kAreaCount> written{};
     const bool recorder = isRecorder();
     QVector<int> dropped;
     const int rows = qMin(m_cap.rowCount, int(m_rows.size()));
@@ -193,16 +206,19 @@ void CAdvOSDWgt::getOSDContentCfg(CDevOsdContent *content, const QString &channe
         }
         CDevOsdContent::Area &area = out.areas[size_t(e)];
         area.enabled = true;
-        CDevOsdContent::Item *slot = nullptr;
-        for (int k = 0; k < area.itemCount && !slot; ++k) {
-            CDevOsdContent::Item &item = area.items[size_t(k)];
+        int free = -1;
+        for (int k = 0; k < area.itemCount && free < 0; ++k) {
+            const CDevOsdContent::Item &item = area.items[size_t(k)];
             if (item.type == AdvOsd::ContentNone || (item.type == AdvOsd::ContentCustom && item.text.isEmpty()))
-                slot = &item;
+                free = k;
         }
-        if (!slot) {
+        if (free < 0) {
             dropped << i;
             continue;
         }
+        written[size_t(e)] |= quint8(1u << free);
+        CDevOsdContent::Item *slot = &area.items[size_t(free)];
+        slot->text.clear();
         const int index = list->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
         if (index < 1) {
             slot->type = AdvOsd::ContentCustom;
@@ -224,12 +240,17 @@ void CAdvOSDWgt::getOSDContentCfg(CDevOsdContent *content, const QString &channe
     }
 
     if (recorder) {
-        // Areas no row uses keep the recorder's own first item, still not shown.
+        // Areas no row uses keep the recorder's own first item, still not shown; a first slot holding an
+        // item the page does not show keeps it.
         for (int n = 0; n < areas; ++n) {
             CDevOsdContent::Area &area = out.areas[size_t(n)];
-            if (area.enabled)
-                continue;
             CDevOsdContent::Item &first = area.items[0];
+            const bool free =
+                first.type == AdvOsd::ContentNone || (first.type == AdvOsd::ContentCustom && first.text.isEmpty());
+            if (area.enabled || !free)
+                continue;
+            written[size_t(n)] |= 1u;
+            first.text.clear();
             if (n == 0) {
                 first.type = AdvOsd::ContentName;
                 first.text = channelName;
@@ -243,9 +264,31 @@ void CAdvOSDWgt::getOSDContentCfg(CDevOsdContent *content, const QString &channe
         }
     }
 
+    for (int n = 0; n < kAreaCount; ++n)
+        m_shownSlots[size_t(n)] |= written[size_t(n)];
     m_content = out;
     *content = out;
     reportDroppedRows(dropped);
+}
+
+CDevShownFields CAdvOSDWgt::contentShownFields(const QByteArray &saved) const
+{
+    using Content = CDevOsdContent;
+    CDevShownFields fields(saved);
+    const int areas = qMin(m_content.areaCount, kAreaCount);
+    for (int n = 0; n < areas; ++n) {
+        const int at = Content::kFirstAreaOffset + n * Content::kAreaSize;
+        // Every area's switch is shown: on the live view an area is drawn or not.
+        fields.add(at + Content::kAreaEnableOffset, 4);
+        // The areas drawn can be dragged; a position the user set is shown wherever the area is.
+        if (m_content.areas[size_t(n)].enabled || (m_movedAreas & (1u << n)))
+            fields.add(at + Content::kAreaXOffset, 4).add(at + Content::kAreaYOffset, 4);
+        for (int k = 0; k < Content::kItemMax; ++k) {
+            if (m_shownSlots[size_t(n)] & (1u << k))
+                fields.add(at + Content::kAreaItemsOffset + k * Content::kItemSize, Content::kItemSize);
+        }
+    }
+    return fields;
 }
 
 void CAdvOSDWgt::reportDroppedRows(const QVector<int> &dropped)
@@ -329,6 +372,7 @@ void CAdvOSDWgt::onAreaPosChanged(ulong area, QPoint pos)
         m_pOSDYEdit->setText(pos.y() > kMaxPosition ? QStringLiteral("99") : QString::number(pos.y() / 100));
     }
     m_areaPos[area] = pos;
+    m_movedAreas |= quint8(1u << area);
     emit sigContentChanged();
 }
 
@@ -341,6 +385,7 @@ void CAdvOSDWgt::onCurAreaPosChanged()
         return;
     m_pLivePlayWgt->setAreaPos(ulong(m_nSelArea), pos);
     m_areaPos[m_nSelArea] = pos;
+    m_movedAreas |= quint8(1u << m_nSelArea);
     emit sigContentChanged();
 }
 

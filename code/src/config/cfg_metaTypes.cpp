@@ -3,6 +3,7 @@
 #include "config/cfg_osdCsv.h"
 #include "config/cfg_serverImport.h"
 #include "device/dev_metaTypes.h"
+#include "device/dev_shownFields.h"
 
 #include <mutex>
 
@@ -20,6 +21,7 @@ void registerConfigMetaTypes()
         qRegisterMetaType<ORVEX_OSD_CONTENT_STYLE_S>("ORVEX_OSD_CONTENT_STYLE_S&");
         qRegisterMetaType<QMap<ULONG, QByteArray>>("QMap<ULONG,QByteArray>");
         qRegisterMetaType<QMap<quint32, QByteArray>>("QMap<quint32,QByteArray>");
+        qRegisterMetaType<QMap<quint32, CDevShownFields>>("QMap<quint32,CDevShownFields>");
         qRegisterMetaType<tagServerCfgImport>("tagServerCfgImport");
         qRegisterMetaType<stOSDImportInfo>("stOSDImportInfo");
     });

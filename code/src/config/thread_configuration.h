@@ -161,9 +161,10 @@ public slots:
     // Copies the settings groups of the map (group kind to its record) to every target channel, with
     // each channel's image capability record from the second map (channel id to record); one
     // sigCopyParametersResult per batch. A record of another size than its group's refuses the whole
-    // batch: every channel counts as failed.
+    // batch: every channel counts as failed. An image group goes over the record the target holds with
+    // the fields the third map marks for it (by default every field the image page sets).
     void onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<ULONG, QByteArray> &mapSettings,
-                        const QMap<ULONG, QByteArray> &mapCaps);
+                        const QMap<ULONG, QByteArray> &mapCaps, const QMap<ULONG, CDevShownFields> &mapShown = {});
     // OSD and device-name files: one export task each; imports are bounded jobs.
     void slotExportOSDCfg(QString strPath, QList<CUIDeviceBean> &oList);
     void slotExportDevName(QString strPath, QList<CUIDeviceBean> &oList);

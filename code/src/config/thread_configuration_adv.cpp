@@ -309,6 +309,8 @@ struct stCopyJob
     QMap<ULONG, QByteArray> mapSettings;
     QByteArray abySettings;
     QByteArray abyCaps;
+    // The fields of an image group that go over the target's own record, by group kind.
+    QMap<ULONG, CDevShownFields> mapShown;
 };
 
 } // namespace
@@ -406,10 +408,10 @@ void CCfgCenterThread::endBatchTask(Family eFamily, bool bResult)
 
 namespace {
 
-template<class T> QByteArray overHeld(const CUIDeviceBean &oBean, const QByteArray &block)
+template<class T> QByteArray overHeld(const CUIDeviceBean &oBean, const CDevShownFields &shown)
 {
     const CDevRead<T> held = T::read(oBean.m_lpUserID, int(oBean.m_lChannelId), oBean.m_strIP);
-    return held.ok ? T::fieldsWritten(block).over(held.value.record) : QByteArray();
+    return held.ok ? shown.over(held.value.record) : QByteArray();
 }
 
 // The record of the read command as the channel holds it, byte for byte; empty when the device did not
@@ -478,20 +480,35 @@ QByteArray heldRecords(const CUIDeviceBean &oBean, std::initializer_list<QByteAr
     return all;
 }
 
-// The image record of the kind for another channel: the fields the image page sets taken from the
-// source's record over the record the channel holds, every other byte the channel's own. Empty when
-// the channel did not answer (its reader has logged why).
-QByteArray imageRecordOverHeld(const CUIDeviceBean &oBean, ULONG ulKind, const QByteArray &block)
+// The image record of the kind for another channel: the marked fields taken from the source's record over
+// the record the channel holds, every other byte the channel's own. Empty when the channel did not answer
+// (its reader has logged why).
+QByteArray imageRecordOverHeld(const CUIDeviceBean &oBean, ULONG ulKind, const CDevShownFields &shown)
 {
     switch (ulKind) {
     case 0:
-        return overHeld<CDevImageEnhance>(oBean, block);
+        return overHeld<CDevImageEnhance>(oBean, shown);
     case 1:
-        return overHeld<CDevExposure>(oBean, block);
+        return overHeld<CDevExposure>(oBean, shown);
     case 2:
-        return overHeld<CDevIllumination>(oBean, block);
+        return overHeld<CDevIllumination>(oBean, shown);
     default:
-        return overHeld<CDevWhiteBalance>(oBean, block);
+        return overHeld<CDevWhiteBalance>(oBean, shown);
+    }
+}
+
+// The fields the image page sets in a record of the kind.
+CDevShownFields imageFieldsWritten(ULONG ulKind, const QByteArray &block)
+{
+    switch (ulKind) {
+    case 0:
+        return CDevImageEnhance::fieldsWritten(block);
+    case 1:
+        return CDevExposure::fieldsWritten(block);
+    case 2:
+        return CDevIllumination::fieldsWritten(block);
+    default:
+        return CDevWhiteBalance::fieldsWritten(block);
     }
 }
 
@@ -534,8 +551,7 @@ void CCfgCenterThread::onReadyModifyImageShown(ULONG ulKind, const CDevShownFiel
         job.fnRun = [ulKind, oShown, caps](CUIDeviceBean &bean) {
             // Over the device's HTTP API only the page's fields are sent; a record written whole goes over
             // the one the device holds.
-            const QByteArray record =
-                bean.m_bSupportQoap ? oShown.record() : imageRecordOverHeld(bean, ulKind, oShown.record());
+            const QByteArray record = bean.m_bSupportQoap ? oShown.record() : imageRecordOverHeld(bean, ulKind, oShown);
             if (record.isEmpty()) {
                 bean.m_lOperateStatus = OPERATE_FAILED;
                 return false;
@@ -1157,7 +1173,8 @@ int copyRecordSize(ULONG ulKind, int32_t nMotionMode)
 } // namespace
 
 void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<ULONG, QByteArray> &mapSettings,
-                                      const QMap<ULONG, QByteArray> &mapCaps)
+                                      const QMap<ULONG, QByteArray> &mapCaps,
+                                      const QMap<ULONG, CDevShownFields> &mapShown)
 {
     CFG_LOG(kLogInfo, QStringLiteral("cfg thread, onReadyCopyCfg, listnum:%1").arg(oList.size()));
     if (oList.isEmpty()) {
@@ -1190,6 +1207,12 @@ void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<UL
         if (bFits)
             blocks.insert(it.key(), size > 0 ? QByteArray(it.value().constData(), size) : QByteArray());
     }
+    // Marks that belong to another record than the group's are not used.
+    QMap<ULONG, CDevShownFields> shown;
+    for (auto it = mapShown.constBegin(); it != mapShown.constEnd(); ++it) {
+        if (it.key() <= 3 && !it.value().isEmpty() && it.value().record() == blocks.value(it.key()))
+            shown.insert(it.key(), it.value());
+    }
     QMap<qint64, QByteArray> caps;
     for (const CUIDeviceBean &bean : oList) {
         if (!bFits)
@@ -1213,7 +1236,7 @@ void CCfgCenterThread::onReadyCopyCfg(QList<CUIDeviceBean> &oList, const QMap<UL
         stCfgJob job{bean, {}, OPERATE_FAILED, Family::Copy, int(kMaxCopyTasks)};
         // Each channel of a refused batch still counts in the batch, as failed.
         if (bFits) {
-            const stCopyJob copy{blocks, mode, caps.value(bean.m_lChannelId)};
+            const stCopyJob copy{blocks, mode, caps.value(bean.m_lChannelId), shown};
             job.fnRun = [copy](CUIDeviceBean &oBean) { return copyCfgTask(oBean, copy); };
         }
         dispatchJob(job);
@@ -1277,7 +1300,8 @@ bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
                 record(applyImageRecord(oBean, it.key(), bytesOf(block), bytesOf(job.abyCaps)));
                 break;
             }
-            const QByteArray over = imageRecordOverHeld(oBean, it.key(), block);
+            const CDevShownFields marked = job.mapShown.value(it.key(), imageFieldsWritten(it.key(), block));
+            const QByteArray over = imageRecordOverHeld(oBean, it.key(), marked);
             record(!over.isEmpty() && applyImageRecord(oBean, it.key(), bytesOf(over), bytesOf(job.abyCaps)));
             break;
         }

@@ -65,19 +65,29 @@ CDevOsdContent CDevOsdContent::fromRecord(const QByteArray &record)
 QByteArray CDevOsdContent::toRecord() const
 {
     CDevRecord bytes = CDevRecord::fromBytes(m_record, kRecordSize);
+    // A field is written only where the value differs from what the record holds, so that a value read
+    // and written back unchanged gives the device its own bytes again (an enable flag other than 1, the
+    // bytes behind a text's NUL); the counts always go out within the room the record has.
+    auto setInt = [&bytes](int offset, qint32 value) {
+        if (bytes.int32At(offset) != value)
+            bytes.setInt32(offset, value);
+    };
     bytes.setInt32(kAreaCountOffset, areaCount);
     for (int n = 0; n < kAreaMax; ++n) {
         const int at = areaAt(n);
         const Area &area = areas[size_t(n)];
-        bytes.setInt32(at + kAreaEnableOffset, area.enabled ? 1 : 0);
-        bytes.setInt32(at + kAreaIndexOffset, area.index);
+        if ((bytes.int32At(at + kAreaEnableOffset) != 0) != area.enabled)
+            bytes.setInt32(at + kAreaEnableOffset, area.enabled ? 1 : 0);
+        setInt(at + kAreaIndexOffset, area.index);
         bytes.setInt32(at + kAreaItemCountOffset, area.itemCount);
-        bytes.setInt32(at + kAreaXOffset, area.x);
-        bytes.setInt32(at + kAreaYOffset, area.y);
+        setInt(at + kAreaXOffset, area.x);
+        setInt(at + kAreaYOffset, area.y);
         for (int k = 0; k < kItemMax; ++k) {
             const int item = itemAt(at, k);
-            bytes.setInt32(item, area.items[size_t(k)].type);
-            bytes.setText(item + kItemTextOffset, kItemTextRoom, area.items[size_t(k)].text);
+            const Item &value = area.items[size_t(k)];
+            setInt(item, value.type);
+            if (bytes.textAt(item + kItemTextOffset, kItemTextRoom) != value.text)
+                bytes.setText(item + kItemTextOffset, kItemTextRoom, value.text);
         }
     }
     return bytes.bytes();

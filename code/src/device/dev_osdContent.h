@@ -9,7 +9,8 @@
 //
 // The counts are unsigned on the device: the area count and every item count are lowered to eight
 // when larger. A value built afresh (no record read) writes zeros wherever it holds nothing; a value
-// read writes back over the record it came from.
+// read writes back over the record it came from, each field but the counts only where it changed, so
+// that a value read and written untouched gives back the record's own bytes.
 
 #include "device/dev_devRead.h"
 #include "device/dev_shownFields.h"
@@ -59,8 +60,8 @@ public:
     std::array<Area, kAreaMax> areas;
 
     static CDevOsdContent fromRecord(const QByteArray &record);
-    // The record read (zeros for a value built afresh) with every field of the value written over it; a
-    // text longer than 67 bytes is cut at a character boundary.
+    // The record read (zeros for a value built afresh) with every field of the value that differs from it
+    // written over it; a text longer than 67 bytes is cut at a character boundary.
     QByteArray toRecord() const;
     // The area count and the eight area entries toRecord() writes, marked over the record: what a batch
     // takes from the page's record onto another device's own.

@@ -391,6 +391,7 @@ void TestBasicCfgBatch::cleanup()
     m_page.reset();
     CTimeCfgWgt::setClockHook(nullptr);
     ORVEX_Sim_SetSiteClockAhead(0);
+    ORVEX_Sim_ClearFailures();
     m_clockAhead = 0;
     m_rig.end();
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
@@ -937,22 +938,26 @@ void TestBasicCfgBatch::batchTimeKeepsEachDevicesClockAndRecords_data()
 {
     QTest::addColumn<QList<QDateTime>>("clocks"); // each device's clock (UTC) when the dialog opens
     QTest::addColumn<QDateTime>("typed");         // the date and time the user sets, none when left alone
+    QTest::addColumn<bool>("clockless");          // the second device does not answer its clock (526)
     const auto utc = [](int month, int day, int hour, int minute) {
         return QDateTime(QDate(2025, month, day), QTime(hour, minute), Qt::UTC);
     };
     // In UTC+01:00 daylight saving runs from 30 March 01:00 UTC to 26 October 01:00 UTC in 2025.
-    QTest::newRow("outside daylight saving")
-        << QList<QDateTime>{utc(1, 15, 11, 0), utc(1, 15, 14, 17), utc(1, 13, 11, 0).addSecs(41)} << QDateTime();
-    QTest::newRow("inside daylight saving")
-        << QList<QDateTime>{utc(7, 1, 11, 0), utc(7, 1, 14, 17), utc(6, 29, 11, 0).addSecs(41)} << QDateTime();
+    const QList<QDateTime> winter{utc(1, 15, 11, 0), utc(1, 15, 14, 17), utc(1, 13, 11, 0).addSecs(41)};
+    const QList<QDateTime> summer{utc(7, 1, 11, 0), utc(7, 1, 14, 17), utc(6, 29, 11, 0).addSecs(41)};
+    QTest::newRow("outside daylight saving") << winter << QDateTime() << false;
+    QTest::newRow("inside daylight saving") << summer << QDateTime() << false;
+    // A device without its clock is told by the time it shows, less its own daylight-saving offset.
+    QTest::newRow("outside daylight saving, a device without its clock") << winter << QDateTime() << true;
+    QTest::newRow("inside daylight saving, a device without its clock") << summer << QDateTime() << true;
     // The first device crosses the end while the dialog is open; the others stand in the repeated hour,
     // one in its first pass, one in its second.
     QTest::newRow("across its end") << QList<QDateTime>{utc(10, 26, 0, 59), utc(10, 26, 0, 30), utc(10, 26, 1, 30)}
-                                    << QDateTime();
+                                    << QDateTime() << false;
     QTest::newRow("first outside, another inside")
-        << QList<QDateTime>{utc(3, 30, 0, 30), utc(3, 30, 2, 0), utc(3, 29, 23, 0)} << QDateTime();
+        << QList<QDateTime>{utc(3, 30, 0, 30), utc(3, 30, 2, 0), utc(3, 29, 23, 0)} << QDateTime() << false;
     QTest::newRow("typed") << QList<QDateTime>{utc(7, 1, 11, 0), utc(7, 1, 14, 17), utc(1, 13, 11, 0)}
-                           << QDateTime(QDate(2025, 12, 3), QTime(9, 15), Qt::UTC);
+                           << QDateTime(QDate(2025, 12, 3), QTime(9, 15), Qt::UTC) << false;
 }
 
 // A batch's time save over devices whose clocks, time records and NTP records differ: a date left alone
@@ -963,6 +968,7 @@ void TestBasicCfgBatch::batchTimeKeepsEachDevicesClockAndRecords()
 {
     QFETCH(QList<QDateTime>, clocks);
     QFETCH(QDateTime, typed);
+    QFETCH(bool, clockless);
     const QStringList ips{QStringLiteral("127.0.1.41"), QStringLiteral("127.0.1.42"), QStringLiteral("127.0.1.43")};
     CTimeCfgWgt::setClockHook([this] { return QDateTime::currentDateTimeUtc().addSecs(m_clockAhead); });
     QList<qint64> aheads;
@@ -1004,6 +1010,8 @@ void TestBasicCfgBatch::batchTimeKeepsEachDevicesClockAndRecords()
         QVERIFY(qAbs(clockBefore.last() - aheads.at(i)) <= 2);
     }
 
+    if (clockless)
+        QVERIFY(ORVEX_Sim_FailCommandCall(qPrintable(ips.at(1)), ORVEX_GET_DEVICE_CLOCK, 1));
     wireDevices(ips, 1);
     m_dlg->show();
     m_dlg->menuButton(CBasicCfgDlg::CfgTime)->click();

@@ -358,6 +358,7 @@ private slots:
     void batchKeepsEachDevicesOwnHiddenFields();
     void batchTimeKeepsEachDevicesClockAndRecords_data();
     void batchTimeKeepsEachDevicesClockAndRecords();
+    void timeSaveWithoutNtpLeavesTheNtpClientAlone();
 
 private:
     // The dialog for the first device, the engine on its thread and the page for the others.
@@ -1052,6 +1053,32 @@ void TestBasicCfgBatch::batchTimeKeepsEachDevicesClockAndRecords()
         QVERIFY2(ntpFault.isEmpty(), qPrintable(ip + QLatin1String(" NTP: ") + ntpFault));
         QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0), ORVEX_NTP_MODE_NTP);
     }
+}
+
+// A camera whose NTP settings cannot be read: the time save sets the time and leaves its NTP client as it
+// is, on and synchronising.
+void TestBasicCfgBatch::timeSaveWithoutNtpLeavesTheNtpClientAlone()
+{
+    const QString ip = QStringLiteral("127.0.1.61");
+    QVERIFY(loadSimFleet(QJsonArray{QJsonObject{
+        {QStringLiteral("ip"), ip},
+        {QStringLiteral("type"), 1},
+        {QStringLiteral("basic"),
+         QJsonObject{{QStringLiteral("ntp"), QJsonObject{{QStringLiteral("enabled"), true}}}}},
+        {QStringLiteral("faults"), QJsonObject{{QStringLiteral("failCommands"), QJsonArray{ORVEX_GET_NTP_CFG}}}}}}));
+    QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0), ORVEX_NTP_MODE_NTP);
+    wireDevices({ip}, 1);
+    m_dlg->show();
+    m_dlg->menuButton(CBasicCfgDlg::CfgTime)->click();
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get NTP configurations.")});
+    QVERIFY(m_dlg->saveButton()->isEnabled());
+    const QDateTime when(QDate(2025, 12, 3), QTime(9, 15), Qt::UTC);
+    m_dlg->timePage()->dateEdit()->setDateTime(when);
+    m_dlg->saveButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->batchEnds, 1, 30000);
+    QCOMPARE(m_page->failed, QStringList());
+    QVERIFY(showsAbout(ip, when));
+    QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0), ORVEX_NTP_MODE_NTP);
 }
 
 QTEST_MAIN(TestBasicCfgBatch)

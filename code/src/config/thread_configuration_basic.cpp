@@ -63,7 +63,7 @@ bool modifyDaylightSaving(CUIDeviceBean &oBean, const QByteArray &abyCfg)
     return bResult;
 }
 
-// System time, then NTP when given, then the NTP mode of cameras. Every call must succeed: a time that
+// System time, then NTP and the NTP mode of cameras when given. Every call must succeed: a time that
 // was not set is not hidden behind a later NTP success.
 bool modifyTime(CUIDeviceBean &oBean, const QByteArray &abyCfg)
 {
@@ -86,7 +86,8 @@ bool modifyTime(CUIDeviceBean &oBean, const QByteArray &abyCfg)
                                .arg(oBean.m_strIP)
                                .arg(ORVEX_GetLastError()));
     }
-    if (oBean.m_lDevType >= 1 && oBean.m_lDevType <= 6) {
+    // The mode follows the NTP settings given: without them the device's NTP client stays as it is.
+    if (ntpGiven != 0 && oBean.m_lDevType >= 1 && oBean.m_lDevType <= 6) {
         QByteArray mode(ORVEX_NTP_MODE_SIZE, '\0');
         putInt32(mode.data(), int32At(pNtp + ORVEX_NTP_OFF_ENABLE) != 0 ? ORVEX_NTP_MODE_NTP : 0);
         if (!ORVEX_SetDevConfig(pHandle, channel, ORVEX_SET_NTP_MODE, mode.constData(), ORVEX_NTP_MODE_SIZE)) {

@@ -14,7 +14,6 @@
 #include "basic/basic_timeCfgWgt.h"
 #include "common/common_fieldCheck.h"
 #include "common/vx_customizedProduct.h"
-#include "common/vx_logThread.h"
 #include "device/dev_dnsCfg.h"
 #include "device/dev_dstCfg.h"
 #include "device/dev_ntpCfg.h"
@@ -789,8 +788,9 @@ bool CBasicCfgDlg::saveTime()
     if (m_lstDev.isEmpty())
         return false;
     // The time as set now goes to every device of the batch; each device's own daylight-saving rules,
-    // read from it before its turn, decide what is written to it. A date the user left is the
-    // device's clock running on: each device gets the time it has reached at its turn.
+    // read from it before its turn, decide what is written to it. A date the user left runs on: each
+    // device gets the time it has reached at its turn, and a date left as the first device's clock
+    // showed it is, on every further device, that device's own clock.
     const bool running = m_pTimeWgt->isDateRunning();
     const qint64 shown = running ? m_pTimeWgt->runningFromSeconds() : m_pTimeWgt->shownSeconds();
     m_oTimeSave = {m_pTimeWgt->timeRecordAt(shown),
@@ -833,8 +833,8 @@ void CBasicCfgDlg::sendTime(const CUIDeviceBean &bean)
     const CTimeSave save = m_oTimeSave;
     const auto send = [this, bean, save](const basicjobs::CTimeSaveRead &read) {
         CUIDeviceBean device = bean;
+        // A device whose time cannot be told is not set to another's (its reads have logged why).
         if (!read.told) {
-            LOG_ERROR(QStringLiteral("%1 time not saved: the device's clock could not be read").arg(device.m_strIP));
             device.m_lOperateStatus = OPERATE_FAILED;
             emit sigBasicMdf(device, false);
             return;

@@ -1063,8 +1063,7 @@ void TestBasicCfgBatch::timeSaveWithoutNtpLeavesTheNtpClientAlone()
     QVERIFY(loadSimFleet(QJsonArray{QJsonObject{
         {QStringLiteral("ip"), ip},
         {QStringLiteral("type"), 1},
-        {QStringLiteral("basic"),
-         QJsonObject{{QStringLiteral("ntp"), QJsonObject{{QStringLiteral("enabled"), true}}}}},
+        {QStringLiteral("basic"), QJsonObject{{QStringLiteral("ntp"), QJsonObject{{QStringLiteral("enabled"), true}}}}},
         {QStringLiteral("faults"), QJsonObject{{QStringLiteral("failCommands"), QJsonArray{ORVEX_GET_NTP_CFG}}}}}}));
     QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0), ORVEX_NTP_MODE_NTP);
     wireDevices({ip}, 1);

@@ -940,25 +940,28 @@ void TestBasicCfgBatch::batchTimeKeepsEachDevicesClockAndRecords_data()
     QTest::addColumn<QList<QDateTime>>("clocks"); // each device's clock (UTC) when the dialog opens
     QTest::addColumn<QDateTime>("typed");         // the date and time the user sets, none when left alone
     QTest::addColumn<bool>("clockless");          // the second device does not answer its clock (526)
+    QTest::addColumn<bool>("ntpOff");             // the user switches NTP off
     const auto utc = [](int month, int day, int hour, int minute) {
         return QDateTime(QDate(2025, month, day), QTime(hour, minute), Qt::UTC);
     };
     // In UTC+01:00 daylight saving runs from 30 March 01:00 UTC to 26 October 01:00 UTC in 2025.
     const QList<QDateTime> winter{utc(1, 15, 11, 0), utc(1, 15, 14, 17), utc(1, 13, 11, 0).addSecs(41)};
     const QList<QDateTime> summer{utc(7, 1, 11, 0), utc(7, 1, 14, 17), utc(6, 29, 11, 0).addSecs(41)};
-    QTest::newRow("outside daylight saving") << winter << QDateTime() << false;
-    QTest::newRow("inside daylight saving") << summer << QDateTime() << false;
+    QTest::newRow("outside daylight saving") << winter << QDateTime() << false << false;
+    QTest::newRow("inside daylight saving") << summer << QDateTime() << false << false;
     // A device without its clock is told by the time it shows, less its own daylight-saving offset.
-    QTest::newRow("outside daylight saving, a device without its clock") << winter << QDateTime() << true;
-    QTest::newRow("inside daylight saving, a device without its clock") << summer << QDateTime() << true;
+    QTest::newRow("outside daylight saving, a device without its clock") << winter << QDateTime() << true << false;
+    QTest::newRow("inside daylight saving, a device without its clock") << summer << QDateTime() << true << false;
+    // Switched off, the page shows no server, port or interval: each device keeps its own.
+    QTest::newRow("NTP switched off") << summer << QDateTime() << false << true;
     // The first device crosses the end while the dialog is open; the others stand in the repeated hour,
     // one in its first pass, one in its second.
     QTest::newRow("across its end") << QList<QDateTime>{utc(10, 26, 0, 59), utc(10, 26, 0, 30), utc(10, 26, 1, 30)}
-                                    << QDateTime() << false;
+                                    << QDateTime() << false << false;
     QTest::newRow("first outside, another inside")
-        << QList<QDateTime>{utc(3, 30, 0, 30), utc(3, 30, 2, 0), utc(3, 29, 23, 0)} << QDateTime() << false;
+        << QList<QDateTime>{utc(3, 30, 0, 30), utc(3, 30, 2, 0), utc(3, 29, 23, 0)} << QDateTime() << false << false;
     QTest::newRow("typed") << QList<QDateTime>{utc(7, 1, 11, 0), utc(7, 1, 14, 17), utc(1, 13, 11, 0)}
-                           << QDateTime(QDate(2025, 12, 3), QTime(9, 15), Qt::UTC) << false;
+                           << QDateTime(QDate(2025, 12, 3), QTime(9, 15), Qt::UTC) << false << false;
 }
 
 // A batch's time save over devices whose clocks, time records and NTP records differ: a date left alone
@@ -970,6 +973,7 @@ void TestBasicCfgBatch::batchTimeKeepsEachDevicesClockAndRecords()
     QFETCH(QList<QDateTime>, clocks);
     QFETCH(QDateTime, typed);
     QFETCH(bool, clockless);
+    QFETCH(bool, ntpOff);
     const QStringList ips{QStringLiteral("127.0.1.41"), QStringLiteral("127.0.1.42"), QStringLiteral("127.0.1.43")};
     CTimeCfgWgt::setClockHook([this] { return QDateTime::currentDateTimeUtc().addSecs(m_clockAhead); });
     QList<qint64> aheads;
@@ -1023,6 +1027,8 @@ void TestBasicCfgBatch::batchTimeKeepsEachDevicesClockAndRecords()
     ORVEX_Sim_SetSiteClockAhead(m_clockAhead);
     if (typed.isValid())
         m_dlg->timePage()->dateEdit()->setDateTime(typed);
+    if (ntpOff)
+        m_dlg->timePage()->offButton()->click();
     m_dlg->saveButton()->click();
     QTRY_COMPARE_WITH_TIMEOUT(m_page->batchEnds, 1, 30000);
     QCOMPARE(m_page->reported, ips.size());
@@ -1031,9 +1037,9 @@ void TestBasicCfgBatch::batchTimeKeepsEachDevicesClockAndRecords()
     const QByteArray firstNtp = readSimRecord(ips.first(), ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
     QCOMPARE(recordText(firstNtp, ORVEX_NTP_OFF_DOMAIN), QStringLiteral("ntp1.example.org"));
     QCOMPARE(recordInt64(firstNtp, ORVEX_NTP_OFF_INTERVAL), qint64(600));
-    const QList<int> ntpShown{ORVEX_NTP_OFF_GIVEN,     8, ORVEX_NTP_OFF_ENABLE,   4,
-                              ORVEX_NTP_OFF_ADDR_TYPE, 8, ORVEX_NTP_OFF_DOMAIN,   ORVEX_NTP_ADDR_LEN,
-                              ORVEX_NTP_OFF_PORT,      8, ORVEX_NTP_OFF_INTERVAL, 8};
+    const QList<int> ntpOn{ORVEX_NTP_OFF_GIVEN,     8, ORVEX_NTP_OFF_ENABLE,   4,
+                           ORVEX_NTP_OFF_ADDR_TYPE, 8, ORVEX_NTP_OFF_DOMAIN,   ORVEX_NTP_ADDR_LEN,
+                           ORVEX_NTP_OFF_PORT,      8, ORVEX_NTP_OFF_INTERVAL, 8};
     for (int i = 0; i < ips.size(); ++i) {
         const QString &ip = ips.at(i);
         if (typed.isValid()) {
@@ -1049,9 +1055,13 @@ void TestBasicCfgBatch::batchTimeKeepsEachDevicesClockAndRecords()
                                                 {ORVEX_TIME_OFF_YEAR, 24});
         QVERIFY2(timeFault.isEmpty(), qPrintable(ip + QLatin1String(" time: ") + timeFault));
         const QByteArray ntp = readSimRecord(ip, ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
-        const QString ntpFault = misplacedByte(ntpBefore.at(i), ntp, firstNtp, ntpShown);
+        const QString ntpFault =
+            misplacedByte(ntpBefore.at(i), ntp, firstNtp,
+                          ntpOff ? QList<int>{ORVEX_NTP_OFF_GIVEN, 8, ORVEX_NTP_OFF_ENABLE, 4} : ntpOn);
         QVERIFY2(ntpFault.isEmpty(), qPrintable(ip + QLatin1String(" NTP: ") + ntpFault));
-        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0), ORVEX_NTP_MODE_NTP);
+        QCOMPARE(recordInt32(ntp, ORVEX_NTP_OFF_ENABLE), ntpOff ? 0 : 1);
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0),
+                 ntpOff ? 0 : ORVEX_NTP_MODE_NTP);
     }
 }
 

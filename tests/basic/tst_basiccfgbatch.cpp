@@ -106,6 +106,22 @@ QByteArray europeanFleet(qint64 ahead, const QStringList &ips)
         .toJson(QJsonDocument::Compact);
 }
 
+// The same with a clock of its own for each device: the seconds each runs ahead of the host's.
+QByteArray europeanFleet(const QList<qint64> &aheads, const QStringList &ips)
+{
+    QJsonObject fleet = QJsonDocument::fromJson(europeanFleet(0, ips)).object();
+    QJsonArray devices = fleet.value(QStringLiteral("devices")).toArray();
+    for (int i = 0; i < devices.size() && i < aheads.size(); ++i) {
+        QJsonObject device = devices.at(i).toObject();
+        QJsonObject basic = device.value(QStringLiteral("basic")).toObject();
+        basic.insert(QStringLiteral("clockOffsetS"), aheads.at(i));
+        device.insert(QStringLiteral("basic"), basic);
+        devices.replace(i, device);
+    }
+    fleet.insert(QStringLiteral("devices"), devices);
+    return QJsonDocument(fleet).toJson(QJsonDocument::Compact);
+}
+
 // The device's clock (command 526), seconds since 1970 UTC; 0 when it cannot be read.
 qint64 deviceClock(const QString &ip)
 {
@@ -251,6 +267,16 @@ QByteArray plantedRecord(Change what, int index)
         putInt(r, ORVEX_ZIV_OFF_PORT, 7660 + index);
         return r;
     }
+    case ChangeDst: {
+        // Rules of the device's own, switched on only on some, and bytes past the offset of its own.
+        QByteArray r = ownPattern(ORVEX_DST_CFG_SIZE, index);
+        putInt(r, ORVEX_DST_OFF_ENABLE, index % 2);
+        const int32_t rules[8] = {3, 5, 0, 2 + index, 10, 5 - index % 2, 0, 3};
+        for (int k = 0; k < 8; ++k)
+            putInt(r, ORVEX_DST_OFF_START + 4 * k, rules[k]);
+        putInt(r, ORVEX_DST_OFF_BIAS, 30 * (1 + index % 4));
+        return r;
+    }
     default: {
         QByteArray r = ownPattern(ORVEX_SNMP_CFG_SIZE, index);
         putInt(r, ORVEX_SNMP_OFF_ENABLE, 1);
@@ -330,6 +356,9 @@ private slots:
     void dstMonthsCheckedOnlyWhileSwitchedOn();
     void batchKeepsEachDevicesOwnHiddenFields_data();
     void batchKeepsEachDevicesOwnHiddenFields();
+    void batchTimeKeepsEachDevicesClockAndRecords_data();
+    void batchTimeKeepsEachDevicesClockAndRecords();
+    void timeSaveWithoutNtpLeavesTheNtpClientAlone();
 
 private:
     // The dialog for the first device, the engine on its thread and the page for the others.
@@ -363,6 +392,7 @@ void TestBasicCfgBatch::cleanup()
     m_page.reset();
     CTimeCfgWgt::setClockHook(nullptr);
     ORVEX_Sim_SetSiteClockAhead(0);
+    ORVEX_Sim_ClearFailures();
     m_clockAhead = 0;
     m_rig.end();
     QCOMPARE(ORVEX_Sim_OpenHandleCount(), 0);
@@ -404,6 +434,8 @@ void TestBasicCfgBatch::wireOpen()
     connect(dlg, &CBasicCfgDlg::sigSetSNMPCfg, engine, &CCfgCenterThread::onReadyModifySNMP);
     connect(dlg, &CBasicCfgDlg::sigSetNetCfgShown, engine, &CCfgCenterThread::onReadyModifyNetShown);
     connect(dlg, &CBasicCfgDlg::sigSetSNMPCfgShown, engine, &CCfgCenterThread::onReadyModifySNMPShown);
+    connect(dlg, &CBasicCfgDlg::sigSetTimeCfgShown, engine, &CCfgCenterThread::onReadyModifyTimeShown);
+    connect(dlg, &CBasicCfgDlg::sigSetDstCfgShown, engine, &CCfgCenterThread::onReadyModifyDstShown);
     connect(dlg, &CBasicCfgDlg::sigSetOnvifCfg, engine, &CCfgCenterThread::onReadyModifyOnvif);
     connect(dlg, &CBasicCfgDlg::sigSetIPCfg, engine, &CCfgCenterThread::onModifyDevIP);
     connect(dlg, &CBasicCfgDlg::sigSDStorageFormat, engine, &CCfgCenterThread::onReadySDStorageFormat);
@@ -856,6 +888,8 @@ void TestBasicCfgBatch::batchKeepsEachDevicesOwnHiddenFields_data()
                                                     ORVEX_ZIV_OFF_PASSWORD, ORVEX_ZIV_PASSWORD_LEN,
                                                     ORVEX_ZIV_OFF_SERVER,   ORVEX_ZIV_SERVER_LEN,
                                                     ORVEX_ZIV_OFF_PORT,     4};
+    QTest::newRow("daylight saving") << int(ChangeDst) << ORVEX_GET_DST_CFG << ORVEX_SET_DST_CFG
+                                     << QList<int>{ORVEX_DST_OFF_ENABLE, ORVEX_DST_OFF_BIAS + 4};
     QTest::newRow("SNMPv3") << int(ChangeSnmp) << int(ORVEX_SIM_RECORD_SNMP) << int(ORVEX_SIM_RECORD_SNMP)
                             << QList<int>{ORVEX_SNMP_OFF_ENABLE,        4,
                                           ORVEX_SNMP_OFF_VERSION,       4,
@@ -876,7 +910,11 @@ void TestBasicCfgBatch::batchKeepsEachDevicesOwnHiddenFields()
     QList<QByteArray> before;
     for (int i = 0; i < kDevices; ++i) {
         const QByteArray planted = plantedRecord(Change(what), i);
-        QVERIFY(writeSimRecord(ipOf(i), UINT32(writeCommand), planted));
+        // Daylight saving is written in a larger block, zero past the record.
+        const QByteArray block = writeCommand == ORVEX_SET_DST_CFG
+                                     ? planted + QByteArray(ORVEX_DST_SET_SIZE - planted.size(), '\0')
+                                     : planted;
+        QVERIFY(writeSimRecord(ipOf(i), UINT32(writeCommand), block));
         before << readSimRecord(ipOf(i), UINT32(readCommand), planted.size());
         QCOMPARE(before.last(), planted);
     }
@@ -895,6 +933,161 @@ void TestBasicCfgBatch::batchKeepsEachDevicesOwnHiddenFields()
         const QString fault = misplacedByte(before.at(i), after, first, shown);
         QVERIFY2(fault.isEmpty(), qPrintable(ipOf(i) + QLatin1String(": ") + fault));
     }
+}
+
+void TestBasicCfgBatch::batchTimeKeepsEachDevicesClockAndRecords_data()
+{
+    QTest::addColumn<QList<QDateTime>>("clocks"); // each device's clock (UTC) when the dialog opens
+    QTest::addColumn<QDateTime>("typed");         // the date and time the user sets, none when left alone
+    QTest::addColumn<bool>("clockless");          // the second device does not answer its clock (526)
+    QTest::addColumn<bool>("ntpOff");             // the user switches NTP off
+    const auto utc = [](int month, int day, int hour, int minute) {
+        return QDateTime(QDate(2025, month, day), QTime(hour, minute), Qt::UTC);
+    };
+    // In UTC+01:00 daylight saving runs from 30 March 01:00 UTC to 26 October 01:00 UTC in 2025.
+    const QList<QDateTime> winter{utc(1, 15, 11, 0), utc(1, 15, 14, 17), utc(1, 13, 11, 0).addSecs(41)};
+    const QList<QDateTime> summer{utc(7, 1, 11, 0), utc(7, 1, 14, 17), utc(6, 29, 11, 0).addSecs(41)};
+    QTest::newRow("outside daylight saving") << winter << QDateTime() << false << false;
+    QTest::newRow("inside daylight saving") << summer << QDateTime() << false << false;
+    // A device without its clock is told by the time it shows, less its own daylight-saving offset.
+    QTest::newRow("outside daylight saving, a device without its clock") << winter << QDateTime() << true << false;
+    QTest::newRow("inside daylight saving, a device without its clock") << summer << QDateTime() << true << false;
+    // Switched off, the page shows no server, port or interval: each device keeps its own.
+    QTest::newRow("NTP switched off") << summer << QDateTime() << false << true;
+    // The first device crosses the end while the dialog is open; the others stand in the repeated hour,
+    // one in its first pass, one in its second.
+    QTest::newRow("across its end") << QList<QDateTime>{utc(10, 26, 0, 59), utc(10, 26, 0, 30), utc(10, 26, 1, 30)}
+                                    << QDateTime() << false << false;
+    QTest::newRow("first outside, another inside")
+        << QList<QDateTime>{utc(3, 30, 0, 30), utc(3, 30, 2, 0), utc(3, 29, 23, 0)} << QDateTime() << false << false;
+    QTest::newRow("typed") << QList<QDateTime>{utc(7, 1, 11, 0), utc(7, 1, 14, 17), utc(1, 13, 11, 0)}
+                           << QDateTime(QDate(2025, 12, 3), QTime(9, 15), Qt::UTC) << false << false;
+}
+
+// A batch's time save over devices whose clocks, time records and NTP records differ: a date left alone
+// leaves each device's clock where it had run to, however long the dialog was open; a date typed reaches
+// every device as typed; the zone and the NTP settings the page shows are the same on all afterwards, and
+// every byte of the time and NTP records it does not show is each device's own.
+void TestBasicCfgBatch::batchTimeKeepsEachDevicesClockAndRecords()
+{
+    QFETCH(QList<QDateTime>, clocks);
+    QFETCH(QDateTime, typed);
+    QFETCH(bool, clockless);
+    QFETCH(bool, ntpOff);
+    const QStringList ips{QStringLiteral("127.0.1.41"), QStringLiteral("127.0.1.42"), QStringLiteral("127.0.1.43")};
+    CTimeCfgWgt::setClockHook([this] { return QDateTime::currentDateTimeUtc().addSecs(m_clockAhead); });
+    QList<qint64> aheads;
+    for (const QDateTime &clock : clocks)
+        aheads << QDateTime::currentDateTimeUtc().secsTo(clock);
+    QVERIFY(loadSimFleet(europeanFleet(aheads, ips)));
+
+    // Each device holds records of its own: NTP on, its own server, port and interval, and its own bytes
+    // past the fields the page shows, in the NTP and in the time record (set at the device's own clock).
+    QList<QByteArray> ntpBefore, timeBefore;
+    QList<qint64> clockBefore;
+    for (int i = 0; i < ips.size(); ++i) {
+        QByteArray ntp = ownPattern(ORVEX_NTP_CFG_SIZE, i);
+        putInt(ntp, ORVEX_NTP_OFF_ENABLE, 1);
+        const qint64 domain = ORVEX_NTP_ADDR_DOMAIN, port = 123 + i, interval = 600 * (i + 1);
+        std::memcpy(ntp.data() + ORVEX_NTP_OFF_ADDR_TYPE, &domain, 8);
+        std::memcpy(ntp.data() + ORVEX_NTP_OFF_PORT, &port, 8);
+        std::memcpy(ntp.data() + ORVEX_NTP_OFF_INTERVAL, &interval, 8);
+        putText(ntp, ORVEX_NTP_OFF_DOMAIN, ORVEX_NTP_ADDR_LEN, QStringLiteral("ntp%1.example.org").arg(i + 1));
+        QVERIFY(writeSimRecord(ips.at(i), ORVEX_SET_NTP_CFG, ntp));
+        QByteArray mode(ORVEX_NTP_MODE_SIZE, '\0');
+        putInt(mode, 0, ORVEX_NTP_MODE_NTP);
+        QVERIFY(writeSimRecord(ips.at(i), ORVEX_SET_NTP_MODE, mode));
+        ntpBefore << readSimRecord(ips.at(i), ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
+
+        QByteArray time = ownPattern(ORVEX_TIME_CFG_SIZE, i);
+        putInt(time, ORVEX_TIME_OFF_ZONE, 15);
+        const QDateTime standard = QDateTime::fromSecsSinceEpoch(deviceClock(ips.at(i)) + 3600, Qt::UTC);
+        const int32_t fields[6] = {standard.date().year(), standard.date().month(),  standard.date().day(),
+                                   standard.time().hour(), standard.time().minute(), standard.time().second()};
+        for (int k = 0; k < 6; ++k)
+            putInt(time, ORVEX_TIME_OFF_YEAR + 4 * k, fields[k]);
+        void *handle = devLogin(simDevice(ips.at(i), 1));
+        QVERIFY(handle);
+        QVERIFY(ORVEX_SetSystemTimeCfg(handle, time.constData()));
+        ORVEX_Logout(handle);
+        timeBefore << time;
+        clockBefore << clockSetAhead(ips.at(i));
+        QVERIFY(qAbs(clockBefore.last() - aheads.at(i)) <= 2);
+    }
+
+    if (clockless)
+        QVERIFY(ORVEX_Sim_FailCommandCall(qPrintable(ips.at(1)), ORVEX_GET_DEVICE_CLOCK, 1));
+    wireDevices(ips, 1);
+    m_dlg->show();
+    m_dlg->menuButton(CBasicCfgDlg::CfgTime)->click();
+    QVERIFY(m_dlg->saveButton()->isEnabled());
+    QVERIFY(m_dlg->timePage()->onButton()->isChecked());
+    // The dialog stays open two minutes; the devices' clocks run on meanwhile.
+    m_clockAhead = 120;
+    ORVEX_Sim_SetSiteClockAhead(m_clockAhead);
+    if (typed.isValid())
+        m_dlg->timePage()->dateEdit()->setDateTime(typed);
+    if (ntpOff)
+        m_dlg->timePage()->offButton()->click();
+    m_dlg->saveButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->batchEnds, 1, 30000);
+    QCOMPARE(m_page->reported, ips.size());
+    QCOMPARE(m_page->failed, QStringList());
+
+    const QByteArray firstNtp = readSimRecord(ips.first(), ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
+    QCOMPARE(recordText(firstNtp, ORVEX_NTP_OFF_DOMAIN), QStringLiteral("ntp1.example.org"));
+    QCOMPARE(recordInt64(firstNtp, ORVEX_NTP_OFF_INTERVAL), qint64(600));
+    const QList<int> ntpOn{ORVEX_NTP_OFF_GIVEN,     8, ORVEX_NTP_OFF_ENABLE,   4,
+                           ORVEX_NTP_OFF_ADDR_TYPE, 8, ORVEX_NTP_OFF_DOMAIN,   ORVEX_NTP_ADDR_LEN,
+                           ORVEX_NTP_OFF_PORT,      8, ORVEX_NTP_OFF_INTERVAL, 8};
+    for (int i = 0; i < ips.size(); ++i) {
+        const QString &ip = ips.at(i);
+        if (typed.isValid()) {
+            QVERIFY2(showsAbout(ip, typed), qPrintable(ip));
+        } else {
+            // Where the device's own clock had run to, within the second that the records count.
+            const qint64 moved = clockSetAhead(ip) - clockBefore.at(i);
+            QVERIFY2(qAbs(moved) <= 2, qPrintable(QStringLiteral("%1 moved %2 s").arg(ip).arg(moved)));
+        }
+        const QByteArray time = readSimRecord(ip, ORVEX_SIM_RECORD_TIME, ORVEX_TIME_CFG_SIZE);
+        QCOMPARE(recordInt32(time, ORVEX_TIME_OFF_ZONE), 15);
+        const QString timeFault = misplacedByte(timeBefore.at(i), time, timeBefore.first(), {ORVEX_TIME_OFF_ZONE, 4},
+                                                {ORVEX_TIME_OFF_YEAR, 24});
+        QVERIFY2(timeFault.isEmpty(), qPrintable(ip + QLatin1String(" time: ") + timeFault));
+        const QByteArray ntp = readSimRecord(ip, ORVEX_GET_NTP_CFG, ORVEX_NTP_CFG_SIZE);
+        const QString ntpFault =
+            misplacedByte(ntpBefore.at(i), ntp, firstNtp,
+                          ntpOff ? QList<int>{ORVEX_NTP_OFF_GIVEN, 8, ORVEX_NTP_OFF_ENABLE, 4} : ntpOn);
+        QVERIFY2(ntpFault.isEmpty(), qPrintable(ip + QLatin1String(" NTP: ") + ntpFault));
+        QCOMPARE(recordInt32(ntp, ORVEX_NTP_OFF_ENABLE), ntpOff ? 0 : 1);
+        QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0),
+                 ntpOff ? 0 : ORVEX_NTP_MODE_NTP);
+    }
+}
+
+// A camera whose NTP settings cannot be read: the time save sets the time and leaves its NTP client as it
+// is, on and synchronising.
+void TestBasicCfgBatch::timeSaveWithoutNtpLeavesTheNtpClientAlone()
+{
+    const QString ip = QStringLiteral("127.0.1.61");
+    QVERIFY(loadSimFleet(QJsonArray{QJsonObject{
+        {QStringLiteral("ip"), ip},
+        {QStringLiteral("type"), 1},
+        {QStringLiteral("basic"), QJsonObject{{QStringLiteral("ntp"), QJsonObject{{QStringLiteral("enabled"), true}}}}},
+        {QStringLiteral("faults"), QJsonObject{{QStringLiteral("failCommands"), QJsonArray{ORVEX_GET_NTP_CFG}}}}}}));
+    QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0), ORVEX_NTP_MODE_NTP);
+    wireDevices({ip}, 1);
+    m_dlg->show();
+    m_dlg->menuButton(CBasicCfgDlg::CfgTime)->click();
+    QCOMPARE(m_rig.boxes().texts(), QStringList{QStringLiteral("Failed to get NTP configurations.")});
+    QVERIFY(m_dlg->saveButton()->isEnabled());
+    const QDateTime when(QDate(2025, 12, 3), QTime(9, 15), Qt::UTC);
+    m_dlg->timePage()->dateEdit()->setDateTime(when);
+    m_dlg->saveButton()->click();
+    QTRY_COMPARE_WITH_TIMEOUT(m_page->batchEnds, 1, 30000);
+    QCOMPARE(m_page->failed, QStringList());
+    QVERIFY(showsAbout(ip, when));
+    QCOMPARE(recordInt32(readSimRecord(ip, ORVEX_GET_NTP_MODE, ORVEX_NTP_MODE_SIZE), 0), ORVEX_NTP_MODE_NTP);
 }
 
 QTEST_MAIN(TestBasicCfgBatch)

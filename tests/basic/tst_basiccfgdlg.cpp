@@ -146,6 +146,12 @@ void TestBasicCfgDlg::watch(CBasicCfgDlg *dlg)
     connect(dlg, &CBasicCfgDlg::sigSetSNMPCfgShown, this, [this](const CDevShownFields &shown, CUIDeviceBean &b) {
         m_sent.append({QStringLiteral("snmp"), 0, shown.record(), b.m_strIP});
     });
+    connect(dlg, &CBasicCfgDlg::sigSetTimeCfgShown, this, [this](const CDevShownFields &shown, CUIDeviceBean &b) {
+        m_sent.append({QStringLiteral("time"), 0, shown.record(), b.m_strIP});
+    });
+    connect(dlg, &CBasicCfgDlg::sigSetDstCfgShown, this, [this](const CDevShownFields &shown, CUIDeviceBean &b) {
+        m_sent.append({QStringLiteral("time"), CDSTCfgWgt::kDstCfgType, shown.record(), b.m_strIP});
+    });
     connect(dlg, &CBasicCfgDlg::sigSetIPCfg, this, [this](const QByteArray &record, CUIDeviceBean &b) {
         m_sent.append({QStringLiteral("ip"), 0, record, b.m_strIP});
     });

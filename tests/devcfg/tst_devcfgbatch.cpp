@@ -6,7 +6,9 @@
 #include "adv/adv_cfgDlg.h"
 #include "basic/basic_basicCfgDlg.h"
 #include "basic/basic_dnsCfgWgt.h"
+#include "basic/basic_dstCfgWgt.h"
 #include "basic/basic_networkCfgWgt.h"
+#include "basic/basic_timeCfgWgt.h"
 #include "basicimport/basic_importDlg.h"
 #include "db/dbmanager.h"
 #include "devcfg/devcfg_importRun.h"
@@ -16,6 +18,7 @@
 #include "support/enginefixture.h"
 #include "support/msgboxrecorder.h"
 #include "support/simfleet.h"
+#include "widgets/custombasecombobox.h"
 #include "widgets/ipwidget.h"
 #include "widgets/tipinfo.h"
 #include "widgets/vxlineedit.h"
@@ -29,6 +32,7 @@
 #include <QJsonDocument>
 #include <QLabel>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -85,6 +89,7 @@ private slots:
     void init();
     void cleanup();
 
+    void basicBatchCountsEveryDevice_data();
     void basicBatchCountsEveryDevice();
     void advancedBatchCountsEveryDevice();
     void closingTheDialogMidBatchEndsTheBatch();
@@ -228,25 +233,49 @@ void TestDevCfgBatch::checkOnly(const QList<int> &rows)
         m_page->tableModel()->setData(m_page->tableModel()->index(row, 0), Qt::Checked, Qt::CheckStateRole);
 }
 
+void TestDevCfgBatch::basicBatchCountsEveryDevice_data()
+{
+    // Each page's save reaches the further devices through the page's wiring to the engine.
+    QTest::addColumn<int>("page");
+    QTest::newRow("DNS") << int(CBasicCfgDlg::CfgDns);
+    QTest::newRow("time") << int(CBasicCfgDlg::CfgTime);
+    QTest::newRow("daylight saving") << int(CBasicCfgDlg::CfgDst);
+}
+
 void TestDevCfgBatch::basicBatchCountsEveryDevice()
 {
+    QFETCH(int, page);
     CBasicCfgDlg *dlg = openBasicDialog();
     QVERIFY(dlg);
     QCOMPARE(dlg->windowTitle(), QStringLiteral("Basic Config (100 devices selected)"));
     QCOMPARE(m_page->batchState(), int(CDevCfgMainWgt::BatchWaitFirst));
     QSignalSpy finished(m_page.get(), &CDevCfgMainWgt::sigCfgFinish);
-    dlg->menuButton(CBasicCfgDlg::CfgDns)->click();
-    dlg->dnsPage()->preferredEdit()->setText(QStringLiteral("9.9.9.9"));
+    dlg->menuButton(page)->click();
+    if (page == CBasicCfgDlg::CfgDns) {
+        dlg->dnsPage()->preferredEdit()->setText(QStringLiteral("9.9.9.9"));
+    } else if (page == CBasicCfgDlg::CfgTime) {
+        dlg->timePage()->zoneCombo()->setCurrentIndex(15);
+    } else {
+        dlg->dstPage()->onButton()->setChecked(true);
+        dlg->dstPage()->lists().at(0)->setCurrentIndex(3);
+    }
     dlg->saveButton()->click();
-    QCOMPARE(m_page->batchState(), int(CDevCfgMainWgt::BatchRunning));
+    // A time save first reads the device's daylight-saving rules, as a job.
+    QTRY_COMPARE(m_page->batchState(), int(CDevCfgMainWgt::BatchRunning));
     takeFirstTick();
     QVERIFY(tickUntil([&] { return finished.size() == 1; }));
     checkEveryDeviceCounted();
     // Five devices failed: the round is a failure, not the last device's success, and says how much.
     QCOMPARE(dlg->resultText()->text(), QStringLiteral("Completed. 95 device(s) succeeded, 5 device(s) failed."));
     QVERIFY(dlg->resultIcon()->styleSheet().contains(QLatin1String("dev_cfg_failed.png")));
-    QCOMPARE(recordText(readSimRecord(ipOf(77), ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE), ORVEX_DNS_OFF_PREFERRED),
-             QStringLiteral("9.9.9.9"));
+    if (page == CBasicCfgDlg::CfgDns)
+        QCOMPARE(recordText(readSimRecord(ipOf(77), ORVEX_GET_DNS_CFG, ORVEX_DNS_CFG_SIZE), ORVEX_DNS_OFF_PREFERRED),
+                 QStringLiteral("9.9.9.9"));
+    else if (page == CBasicCfgDlg::CfgTime)
+        QCOMPARE(recordInt32(readSimRecord(ipOf(77), ORVEX_SIM_RECORD_TIME, ORVEX_TIME_CFG_SIZE), ORVEX_TIME_OFF_ZONE),
+                 15);
+    else
+        QCOMPARE(recordInt32(readSimRecord(ipOf(77), ORVEX_GET_DST_CFG, ORVEX_DST_CFG_SIZE), ORVEX_DST_OFF_START), 4);
     // Only the dialog's device is still in hand, and logged in, until the dialog closes.
     QCOMPARE(m_page->loginQueue().inFlight(), 1);
     // The logouts run on the page's worker: their end is waited for.

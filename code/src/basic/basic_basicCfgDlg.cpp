@@ -15,11 +15,15 @@
 #include "common/common_fieldCheck.h"
 #include "common/vx_customizedProduct.h"
 #include "device/dev_dnsCfg.h"
+#include "device/dev_dstCfg.h"
+#include "device/dev_ntpCfg.h"
 #include "device/dev_operateStatus.h"
 #include "device/dev_portCfg.h"
 #include "device/dev_snmpCfg.h"
+#include "device/dev_timeCfg.h"
 #include "device/dev_zivCfg.h"
 #include "widgets/combowidth.h"
+#include "widgets/custombasecombobox.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/formstyle.h"
 #include "widgets/msgdlg.h"
@@ -784,12 +788,19 @@ bool CBasicCfgDlg::saveTime()
     if (m_lstDev.isEmpty())
         return false;
     // The time as set now goes to every device of the batch; each device's own daylight-saving rules,
-    // read from it before its turn, decide what is written to it. A date the user left is the
-    // device's clock running on: each device gets the time it has reached at its turn.
+    // read from it before its turn, decide what is written to it. A date the user left runs on: each
+    // device gets the time it has reached at its turn, and a date left as the first device's clock
+    // showed it is, on every further device, that device's own clock.
     const bool running = m_pTimeWgt->isDateRunning();
     const qint64 shown = running ? m_pTimeWgt->runningFromSeconds() : m_pTimeWgt->shownSeconds();
-    m_oTimeSave = {m_pTimeWgt->timeRecordAt(shown),  ntp,     shown,
-                   m_pTimeWgt->selectedZoneOffset(), running, running ? m_pTimeWgt->runningSince() : QDateTime()};
+    m_oTimeSave = {m_pTimeWgt->timeRecordAt(shown),
+                   ntp,
+                   shown,
+                   m_pTimeWgt->selectedZoneOffset(),
+                   running,
+                   running ? m_pTimeWgt->runningSince() : QDateTime(),
+                   m_pTimeWgt->dateSource() == CTimeCfgWgt::DateSource::Device,
+                   m_pTimeWgt->zoneCombo()->currentIndex() >= 0};
     showWaitDlg();
     m_timeSaveJob = readForTimeSave(m_lstDev.first(), [this](const basicjobs::CTimeSaveRead &read) {
         // The page keeps the first device's rules, as the daylight-saving page shows them.
@@ -819,10 +830,34 @@ CDevJob CBasicCfgDlg::readForTimeSave(const CUIDeviceBean &bean,
 void CBasicCfgDlg::sendTime(const CUIDeviceBean &bean)
 {
     // The device is sent the save it was handed for, also when another save has begun meanwhile.
-    readForTimeSave(bean, [this, bean, save = m_oTimeSave](const basicjobs::CTimeSaveRead &read) {
+    const CTimeSave save = m_oTimeSave;
+    const auto send = [this, bean, save](const basicjobs::CTimeSaveRead &read) {
         CUIDeviceBean device = bean;
-        emit sigSetTimeCfg(0, save.blockFor(read.toSend), device);
-    });
+        // A device whose time cannot be told is not set to another's (its reads have logged why).
+        if (!read.told) {
+            device.m_lOperateStatus = OPERATE_FAILED;
+            emit sigBasicMdf(device, false);
+            return;
+        }
+        // Without a zone selected each device keeps its own, and its clock is told in it.
+        const int offset =
+            save.zoneShown || !save.ownClock ? save.zoneOffset : basictime::zoneOffsetSeconds(read.time.value.zone);
+        const QByteArray block = save.blockFor(read.toSend, offset);
+        emit sigSetTimeCfgShown(save.fieldsOf(block), device);
+    };
+    if (!save.ownClock) {
+        readForTimeSave(bean, send);
+        return;
+    }
+    CDevJobRunner::run(
+        this,
+        [handle = bean.m_lpUserID, channel = int(bean.m_lChannelId), address = bean.m_strIP] {
+            return basicjobs::readOwnTime(handle, channel, address);
+        },
+        [this, send](const basicjobs::CTimeSaveRead &read) {
+            if (!m_bDiscarded)
+                send(read);
+        });
 }
 
 qint64 CBasicCfgDlg::CTimeSave::ranOn() const
@@ -830,9 +865,18 @@ qint64 CBasicCfgDlg::CTimeSave::ranOn() const
     return running ? CTimeCfgWgt::secondsSince(since) : 0;
 }
 
-QByteArray CBasicCfgDlg::CTimeSave::blockFor(qint64 toSend) const
+QByteArray CBasicCfgDlg::CTimeSave::blockFor(qint64 toSend, int offset) const
 {
-    return basictime::timeRecordAt(record, toSend, zoneOffset) + ntp;
+    return basictime::timeRecordAt(record, toSend, offset) + ntp;
+}
+
+CDevShownFields CBasicCfgDlg::CTimeSave::fieldsOf(const QByteArray &block) const
+{
+    const QByteArray ntpPart = block.mid(CDevTimeCfg::kRecordSize);
+    // NTP settings that were not read are not given, and no byte of them is taken.
+    const CDevShownFields ntpFields =
+        CDevNtpCfg::fromRecord(ntpPart).given ? CDevNtpCfg::fieldsShown(ntpPart) : CDevShownFields(ntpPart);
+    return CDevTimeCfg::fieldsSet(block.left(CDevTimeCfg::kRecordSize), zoneShown).followedBy(ntpFields);
 }
 
 bool CBasicCfgDlg::saveDst()
@@ -1032,6 +1076,9 @@ bool CBasicCfgDlg::sendOverHeld(int type, CUIDeviceBean &bean)
         return true;
     case CfgSnmp:
         emit sigSetSNMPCfgShown(CDevSnmpCfg::fieldsWritten(m_abySnmp), bean);
+        return true;
+    case CfgDst:
+        emit sigSetDstCfgShown(CDevDstCfg::fieldsWritten(m_abyDst), bean);
         return true;
     default:
         return false;

@@ -191,6 +191,10 @@ signals:
     // over the device's own record (CCfgCenterThread::onReadyModifyNetShown, onReadyModifySNMPShown).
     void sigSetNetCfgShown(quint32 ulKind, const CDevShownFields &oShown, CUIDeviceBean &bean);
     void sigSetSNMPCfgShown(const CDevShownFields &oShown, CUIDeviceBean &bean);
+    // The same for the time block and the daylight-saving record (CCfgCenterThread::onReadyModifyTimeShown,
+    // onReadyModifyDstShown).
+    void sigSetTimeCfgShown(const CDevShownFields &oShown, CUIDeviceBean &bean);
+    void sigSetDstCfgShown(const CDevShownFields &oShown, CUIDeviceBean &bean);
     void sigSetOnvifCfg(int nMode, CUIDeviceBean &bean);
     void sigSetIPCfg(const QByteArray &abyRecord, CUIDeviceBean &bean);
     void sigRemoveDev(QList<CUIDeviceBean> &list);
@@ -268,7 +272,9 @@ private:
     // m_oTimeSave as a job; onRead gets what was read unless the dialog has been discarded meanwhile.
     CDevJob readForTimeSave(const CUIDeviceBean &bean,
                             const std::function<void(const basicjobs::CTimeSaveRead &)> &onRead);
-    // Sends a further device of the batch the kept time save, corrected by that device's own rules.
+    // Sends a further device of the batch the kept time save over its own time and NTP records: a date
+    // the user left as the first device's clock showed it is that device's own clock, written back as it
+    // is; any other date is the one shown, corrected by that device's own rules.
     void sendTime(const CUIDeviceBean &bean);
     bool saveName();
     bool saveTime();
@@ -312,7 +318,9 @@ private:
     // byte as read), the NTP part, and the moment shown with its zone's offset; each device's block is
     // that moment as its own daylight-saving rules have it written. A date the user did not edit runs
     // on: shown is where it ran from, since the page clock's moment then, and each device is written
-    // the time it has reached when that device's turn comes.
+    // the time it has reached when that device's turn comes; a date left as the device's clock showed
+    // it (ownClock) is, for each further device, that device's own clock. A further device takes the
+    // zone (when one is selected), the date and the NTP fields the page shows over its own records.
     struct CTimeSave
     {
         QByteArray record;
@@ -321,10 +329,15 @@ private:
         int zoneOffset = 0;
         bool running = false;
         QDateTime since;
+        bool ownClock = false;
+        bool zoneShown = true;
 
         // The seconds the shown time has run on by now; 0 for a time the user set.
         qint64 ranOn() const;
-        QByteArray blockFor(qint64 toSend) const;
+        QByteArray blockFor(qint64 toSend, int offset) const;
+        QByteArray blockFor(qint64 toSend) const { return blockFor(toSend, zoneOffset); }
+        // The fields of a block built by blockFor that a further device takes over its own records.
+        CDevShownFields fieldsOf(const QByteArray &block) const;
     };
     CTimeSave m_oTimeSave;
     CDevJob m_timeSaveJob;

@@ -72,6 +72,32 @@ CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address,
     return read;
 }
 
+CTimeSaveRead readOwnTime(void *handle, int channel, const QString &address)
+{
+    CTimeSaveRead read;
+    read.time = CDevTimeCfg::read(handle, address);
+    const CDevRead<CDevClock> clock = CDevClock::read(handle, address);
+    read.clockRead = clock.ok;
+    read.clock = clock.value.utc;
+    if (clock.ok) {
+        read.toSend = clock.value.utc;
+        return read;
+    }
+    const CDevTimeCfg &shown = read.time.value;
+    const int zoneOffset = basictime::zoneOffsetSeconds(shown.zone);
+    const QDateTime wall(QDate(shown.year, shown.month, shown.day), QTime(shown.hour, shown.minute, shown.second),
+                         Qt::OffsetFromUTC, zoneOffset);
+    read.told = read.time.ok && wall.isValid();
+    if (!read.told)
+        return read;
+    // The hour that repeats after daylight saving ends counts as standard time: without its clock the
+    // device cannot tell which pass it is in.
+    read.dst = CDevDstCfg::read(handle, channel, address);
+    read.toSend =
+        basictime::standardTimeFor(wall.toSecsSinceEpoch(), zoneOffset, DSTTimeCfg::fromDst(read.dst.value), {});
+    return read;
+}
+
 bool renameDevice(void *handle, const QString &name, const QString &address)
 {
     // The program shows a device's "%20" as blanks: the name it has, saved again, goes back as the

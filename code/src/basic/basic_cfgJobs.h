@@ -48,6 +48,10 @@ struct CTimeSaveRead
     bool clockRead = false;
     qint64 clock = 0;
     qint64 toSend = 0;
+    // For the device's own clock (readOwnTime): its time record as read, and whether the moment it has
+    // reached could be told at all.
+    CDevRead<CDevTimeCfg> time;
+    bool told = true;
 };
 
 // Reads the daylight-saving rules (a failure gives daylight saving off) and, when the shown moment
@@ -56,6 +60,12 @@ struct CTimeSaveRead
 // shown: the moment to write is that much later (basictime::standardTimeFor).
 CTimeSaveRead readForTimeSave(void *handle, int channel, const QString &address, qint64 shown, int zoneOffset,
                               qint64 ranOn = 0);
+
+// The moment (seconds since 1970 UTC) the device's own clock has reached, to be written back as it is: its
+// clock (command 526) or, when it does not answer that, the date and time its time record shows in its
+// own zone, less its own daylight-saving offset. The time record is read as well (its zone and every
+// other byte stay the device's). Not told when neither can be read.
+CTimeSaveRead readOwnTime(void *handle, int channel, const QString &address);
 
 // Renames the device; false when the device refused ("%1 ORVEX_ModifyDeviceName failed,ErrorCode:%2"
 // logged).

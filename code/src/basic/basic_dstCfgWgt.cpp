@@ -163,6 +163,8 @@ void CDSTCfgWgt::initDevList(QList<CUIDeviceBean> &list)
 void CDSTCfgWgt::showDstCfg(const CDevRead<CDevDstCfg> &read)
 {
     m_bLoaded = read.ok;
+    // Unread, nothing of another device stays in the base (the read answers zeros then).
+    m_oDst = read.value;
     if (m_bLoaded) {
         const CDevDstCfg &cfg = read.value;
         (cfg.enabled != 0 ? m_pOpenRbtn : m_pCloseRbtn)->setChecked(true);
@@ -186,7 +188,8 @@ void CDSTCfgWgt::showDstCfg(const CDevRead<CDevDstCfg> &read)
 
 void CDSTCfgWgt::getDstCfg(QByteArray &buffer)
 {
-    CDevDstCfg built;
+    // The bytes past the offset are the device's own: they go back as read.
+    CDevDstCfg built = m_oDst;
     built.enabled = m_pOpenRbtn->isChecked() ? 1 : 0;
     const auto valueOf = [](const CustomBaseComboBox *list) {
         return list->currentIndex() < 0 ? 0 : lowByte(list->currentData().toInt());

@@ -2,7 +2,8 @@
 
 // The daylight-saving page of the basic configuration dialog: on or off, the start and end rules
 // (month, week of the month, weekday, hour) and the offset of the first device, read once when the
-// dialog gets its devices (as a job). It builds the 168-byte record of a save.
+// dialog gets its devices (as a job). It builds the 168-byte record of a save over the record read, so
+// that the bytes it does not show stay as the device holds them.
 
 #include "device/dev_deviceBean.h"
 #include "device/dev_dstCfg.h"
@@ -32,7 +33,7 @@ public:
     void initDevList(QList<CUIDeviceBean> &list);
     bool isLoading() const { return m_loadJob.isRunning(); }
     bool isCfgRead() const { return m_bLoaded; }
-    // The 168-byte record built from the controls.
+    // The 168-byte record: the record read with the switch, the rules and the offset the controls set.
     void getDstCfg(QByteArray &buffer);
     // Opening the page: tells a failed read, enables the controls by it, answers the loaded flag.
     bool checkCfgLoaded();
@@ -58,6 +59,8 @@ private:
     QList<CUIDeviceBean> m_lstDev;
     CUIDeviceBean m_oDev;
     bool m_bLoaded = false;
+    // The record as read: the base of the record built.
+    CDevDstCfg m_oDst;
     CDevJob m_loadJob;
 
     QRadioButton *m_pOpenRbtn = nullptr;

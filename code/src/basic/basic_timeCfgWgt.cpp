@@ -249,7 +249,7 @@ void CTimeCfgWgt::showTimeSettings(const basicjobs::CTimeLoad &load)
         QDateTime shown = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
         shown.setTimeSpec(Qt::UTC);
         // The device's clock runs on while the page is open, and so does the date shown.
-        showDate(shown.isValid() ? shown : m_pDateEdt->dateTime());
+        showDate(shown.isValid() ? shown : m_pDateEdt->dateTime(), DateSource::Device);
         on_oCelSyncBtn_clicked();
         m_bNtpRead = load.ntp.ok;
         if (m_bNtpRead) {
@@ -388,14 +388,14 @@ qint64 CTimeCfgWgt::runningFromSeconds() const
     return zoneSeconds(m_runFrom);
 }
 
-void CTimeCfgWgt::showDate(const QDateTime &wall)
+void CTimeCfgWgt::showDate(const QDateTime &wall, DateSource source)
 {
     m_bSettingDate = true;
     m_pDateEdt->setDateTime(wall);
     m_bSettingDate = false;
     m_runFrom = m_pDateEdt->dateTime();
     m_runSince = clockNow();
-    m_bDateEdited = false;
+    m_eDateSource = source;
     m_pRunTimer->start();
 }
 
@@ -403,14 +403,14 @@ void CTimeCfgWgt::onDateEdited()
 {
     if (m_bSettingDate)
         return;
-    m_bDateEdited = true;
+    m_eDateSource = DateSource::User;
     m_pRunTimer->stop();
 }
 
 void CTimeCfgWgt::runOn()
 {
     // Under the user's cursor the date holds still, so that a tick never overwrites what they type.
-    if (m_bDateEdited || isSyncing() || m_pDateEdt->hasFocus())
+    if (!isDateRunning() || isSyncing() || m_pDateEdt->hasFocus())
         return;
     m_bSettingDate = true;
     m_pDateEdt->setDateTime(m_runFrom.addSecs(secondsSince(m_runSince)));
@@ -482,7 +482,7 @@ void CTimeCfgWgt::on_oCelSyncBtn_clicked()
 void CTimeCfgWgt::timeSlot()
 {
     const QDateTime local = clockNow().toLocalTime();
-    showDate(QDateTime(local.date(), local.time(), Qt::UTC));
+    showDate(QDateTime(local.date(), local.time(), Qt::UTC), DateSource::Computer);
 }
 
 void CTimeCfgWgt::onChangeSysTime()
@@ -490,7 +490,7 @@ void CTimeCfgWgt::onChangeSysTime()
     const int index = m_pTimeZoneCmb->currentData().isValid() ? m_pTimeZoneCmb->currentData().toInt() : -1;
     const int offset = index >= 0 && index < basictime::kZoneCount ? basictime::zoneOffsetSeconds(index) : 0;
     const QDateTime zoneNow = clockNow().addSecs(offset);
-    showDate(QDateTime(zoneNow.date(), zoneNow.time(), Qt::UTC));
+    showDate(QDateTime(zoneNow.date(), zoneNow.time(), Qt::UTC), DateSource::Computer);
 }
 
 void CTimeCfgWgt::OnChangRadioBtn()

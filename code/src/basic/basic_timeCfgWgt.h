@@ -60,10 +60,18 @@ public:
     // daylight-saving correction, and that zone's offset from UTC in seconds.
     qint64 shownSeconds() const;
     int selectedZoneOffset() const;
-    // Until the user edits the date, it runs on from the moment the page last put into it (the device's
-    // time as read, the selected zone's present time, the computer's), by the page clock; the edit
-    // shows it running while it does not have the focus.
-    bool isDateRunning() const { return !m_bDateEdited; }
+    // Where the date shown comes from: the device's clock as read, the computer's clock (the selected
+    // zone's present time, or following the computer), or the user, who edited it.
+    enum class DateSource
+    {
+        Device,
+        Computer,
+        User
+    };
+    DateSource dateSource() const { return m_eDateSource; }
+    // Until the user edits the date, it runs on from the moment the page last put into it, by the page
+    // clock; the edit shows it running while it does not have the focus.
+    bool isDateRunning() const { return m_eDateSource != DateSource::User; }
     // That moment, counted as shownSeconds() counts, and the page clock's moment when it was put there.
     qint64 runningFromSeconds() const;
     QDateTime runningSince() const { return m_runSince; }
@@ -113,7 +121,7 @@ private:
     void showNtpCfg(const CDevNtpCfg &ntp);
     void setControlsEnabled(bool enabled);
     // Puts a moment into the date edit as the page's own (not the user's edit); the date runs on from it.
-    void showDate(const QDateTime &wall);
+    void showDate(const QDateTime &wall, DateSource source);
     // The user changed the date: what they set is kept, and no longer runs on.
     void onDateEdited();
     // A tick of the running date.
@@ -140,11 +148,11 @@ private:
     qint64 m_nDeviceClock = 0;
     DSTTimeCfg m_oDstCfg;
     QTimer *m_pTimer = nullptr;
-    // The running date: where it runs from and since when by the page clock; whether the user has
-    // edited it; set while the page itself puts a date into the edit.
+    // The running date: where it runs from and since when by the page clock; where it came from; set
+    // while the page itself puts a date into the edit.
     QDateTime m_runFrom;
     QDateTime m_runSince;
-    bool m_bDateEdited = false;
+    DateSource m_eDateSource = DateSource::Computer;
     bool m_bSettingDate = false;
     QTimer *m_pRunTimer = nullptr;
 

@@ -198,6 +198,11 @@ public slots:
     void onReadyModifyNetShown(ULONG ulKind, const CDevShownFields &oShown, CUIDeviceBean &oBean);
     void onReadyModifySNMPShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
     void onReadyModifyServerShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    // Time and daylight saving for a batch's further device, as onReadyModifyTime carries them: the time
+    // block's marked fields over the device's own time record and, when the block's NTP record is given,
+    // its own NTP record; the daylight-saving record's marked fields over the device's own.
+    void onReadyModifyTimeShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
+    void onReadyModifyDstShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);
     // Audio and OSD (kind 0 contents, 1 style) for a batch's further device: the shown fields of the
     // page's record over the record the device holds, read by the job first.
     void onReadyModifyAudioShown(const CDevShownFields &oShown, CUIDeviceBean &oBean);

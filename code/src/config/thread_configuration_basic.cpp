@@ -8,9 +8,12 @@
 #include "config/cfg_taskUtil.h"
 #include "device/common_devfunc.h"
 #include "device/dev_dnsCfg.h"
+#include "device/dev_dstCfg.h"
+#include "device/dev_ntpCfg.h"
 #include "device/dev_operateStatus.h"
 #include "device/dev_portCfg.h"
 #include "device/dev_snmpCfg.h"
+#include "device/dev_timeCfg.h"
 #include "device/dev_zivCfg.h"
 
 #include <QJsonDocument>
@@ -60,7 +63,7 @@ bool modifyDaylightSaving(CUIDeviceBean &oBean, const QByteArray &abyCfg)
     return bResult;
 }
 
-// System time, then NTP when given, then the NTP mode of cameras. Every call must succeed: a time that
+// System time, then NTP and the NTP mode of cameras when given. Every call must succeed: a time that
 // was not set is not hidden behind a later NTP success.
 bool modifyTime(CUIDeviceBean &oBean, const QByteArray &abyCfg)
 {
@@ -83,7 +86,8 @@ bool modifyTime(CUIDeviceBean &oBean, const QByteArray &abyCfg)
                                .arg(oBean.m_strIP)
                                .arg(ORVEX_GetLastError()));
     }
-    if (oBean.m_lDevType >= 1 && oBean.m_lDevType <= 6) {
+    // The mode follows the NTP settings given: without them the device's NTP client stays as it is.
+    if (ntpGiven != 0 && oBean.m_lDevType >= 1 && oBean.m_lDevType <= 6) {
         QByteArray mode(ORVEX_NTP_MODE_SIZE, '\0');
         putInt32(mode.data(), int32At(pNtp + ORVEX_NTP_OFF_ENABLE) != 0 ? ORVEX_NTP_MODE_NTP : 0);
         if (!ORVEX_SetDevConfig(pHandle, channel, ORVEX_SET_NTP_MODE, mode.constData(), ORVEX_NTP_MODE_SIZE)) {
@@ -376,6 +380,42 @@ void CCfgCenterThread::onReadyModifySNMPShown(const CDevShownFields &oShown, CUI
             return held.ok ? held.value.record : QByteArray();
         },
         modifySNMP);
+}
+
+void CCfgCenterThread::onReadyModifyTimeShown(const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    uint64_t ntpGiven = 0;
+    if (oShown.record().size() == kTimeBufferSize)
+        std::memcpy(&ntpGiven, oShown.record().constData() + ORVEX_TIME_CFG_SIZE, sizeof(ntpGiven));
+    submitShownJob(
+        {oBean, {}, OPERATE_FAILED}, "modify time", oShown, kTimeBufferSize,
+        [ntpGiven](const CUIDeviceBean &bean) {
+            const auto time = CDevTimeCfg::read(bean.m_lpUserID, bean.m_strIP);
+            if (!time.ok)
+                return QByteArray();
+            // Without NTP settings to give, the device's NTP client is neither read nor written.
+            if (ntpGiven == 0)
+                return time.value.record + QByteArray(ORVEX_NTP_CFG_SIZE, '\0');
+            const auto ntp = CDevNtpCfg::read(bean.m_lpUserID, int(bean.m_lChannelId), false);
+            if (!ntp.ok) {
+                CFG_LOG(kLogError,
+                        QStringLiteral("%1 getDevNTPConfigParam failed,ErrorCode:%2").arg(bean.m_strIP).arg(ntp.error));
+                return QByteArray();
+            }
+            return time.value.record + ntp.value.record;
+        },
+        modifyTime);
+}
+
+void CCfgCenterThread::onReadyModifyDstShown(const CDevShownFields &oShown, CUIDeviceBean &oBean)
+{
+    submitShownJob(
+        {oBean, {}, OPERATE_FAILED}, "modify daylight saving", oShown, ORVEX_DST_CFG_SIZE,
+        [](const CUIDeviceBean &bean) {
+            const auto held = CDevDstCfg::read(bean.m_lpUserID, int(bean.m_lChannelId), bean.m_strIP);
+            return held.ok ? held.value.record : QByteArray();
+        },
+        modifyDaylightSaving);
 }
 
 void CCfgCenterThread::onReadyModifySNMP(const QByteArray &abySnmpCfg, CUIDeviceBean &oBean)

@@ -770,6 +770,8 @@ void CDevCfgMainWgt::connectBasicDlg()
     connect(dlg, &CBasicCfgDlg::sigSetSNMPCfg, m_pCfgCenter, &Engine::onReadyModifySNMP);
     connect(dlg, &CBasicCfgDlg::sigSetNetCfgShown, m_pCfgCenter, &Engine::onReadyModifyNetShown);
     connect(dlg, &CBasicCfgDlg::sigSetSNMPCfgShown, m_pCfgCenter, &Engine::onReadyModifySNMPShown);
+    connect(dlg, &CBasicCfgDlg::sigSetTimeCfgShown, m_pCfgCenter, &Engine::onReadyModifyTimeShown);
+    connect(dlg, &CBasicCfgDlg::sigSetDstCfgShown, m_pCfgCenter, &Engine::onReadyModifyDstShown);
     connect(dlg, &CBasicCfgDlg::sigSetOnvifCfg, m_pCfgCenter, &Engine::onReadyModifyOnvif);
     connect(dlg, &CBasicCfgDlg::sigSDStorageFormat, m_pCfgCenter, &Engine::onReadySDStorageFormat);
     connect(dlg, &CBasicCfgDlg::sigSetStorageCfg, m_pCfgCenter, &Engine::onReadyModifyStorage);

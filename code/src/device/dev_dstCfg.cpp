@@ -39,17 +39,23 @@ CDevDstCfg CDevDstCfg::fromRecord(const QByteArray &record)
     cfg.start = ruleAt(bytes, kStartOffset);
     cfg.end = ruleAt(bytes, kEndOffset);
     cfg.bias = bytes.int32At(kBiasOffset);
+    cfg.record = bytes.bytes();
     return cfg;
 }
 
 QByteArray CDevDstCfg::toRecord() const
 {
-    CDevRecord bytes(kRecordSize);
+    CDevRecord bytes = CDevRecord::fromBytes(record, kRecordSize);
     bytes.setInt32(kEnableOffset, enabled);
     setRule(bytes, kStartOffset, start);
     setRule(bytes, kEndOffset, end);
     bytes.setInt32(kBiasOffset, bias);
     return bytes.bytes();
+}
+
+CDevShownFields CDevDstCfg::fieldsWritten(const QByteArray &record)
+{
+    return CDevShownFields(CDevRecord::fromBytes(record, kRecordSize).bytes()).add(kEnableOffset, kBiasOffset + 4);
 }
 
 CDevRead<CDevDstCfg> CDevDstCfg::read(void *handle, int channel, const QString &address)

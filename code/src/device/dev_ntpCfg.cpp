@@ -49,6 +49,21 @@ QByteArray CDevNtpCfg::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevNtpCfg::fieldsShown(const QByteArray &record)
+{
+    const CDevNtpCfg cfg = fromRecord(record);
+    CDevShownFields fields(cfg.record);
+    fields.add(kGivenOffset, 8).add(kEnableOffset, 4);
+    if (!cfg.enabled)
+        return fields;
+    fields.add(kAddrTypeOffset, 8).add(kPortOffset, 8).add(kIntervalOffset, 8);
+    if (cfg.addrType == kAddrDomain)
+        fields.add(kDomainOffset, kAddrRoom);
+    else if (cfg.addrType == kAddrIpv4)
+        fields.add(kIpv4Offset, kAddrRoom);
+    return fields;
+}
+
 CDevRead<CDevNtpCfg> CDevNtpCfg::read(void *handle, int channel, bool camera)
 {
     CDevRead<CDevNtpCfg> result;

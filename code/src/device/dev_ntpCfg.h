@@ -10,6 +10,7 @@
 // 0, 3 meaning NTP; see modeRecordSays().
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -43,6 +44,10 @@ public:
 
     static CDevNtpCfg fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // The fields a page shows, marked over the record: the marker and the switch, and while the client is
+    // on the server's kind, the field its kind names, the port and the interval (switched off, the page
+    // shows none of them). What a batch takes from the page's record onto each further device's own.
+    static CDevShownFields fieldsShown(const QByteArray &record);
     // Reads the device's NTP record on the channel. For a camera (camera true) the switch comes from
     // the mode record, read after it; either read failing fails the whole. Logs nothing. Blocks: call it
     // from a job.

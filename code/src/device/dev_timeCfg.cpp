@@ -40,6 +40,15 @@ QByteArray CDevTimeCfg::toRecord() const
     return bytes.bytes();
 }
 
+CDevShownFields CDevTimeCfg::fieldsSet(const QByteArray &record, bool withZone)
+{
+    CDevShownFields fields(CDevRecord::fromBytes(record, kRecordSize).bytes());
+    fields.add(kYearOffset, kSecondOffset + 4 - kYearOffset);
+    if (withZone)
+        fields.add(kZoneOffset, 4);
+    return fields;
+}
+
 CDevRead<CDevTimeCfg> CDevTimeCfg::read(void *handle, const QString &address)
 {
     CDevRead<CDevTimeCfg> result;

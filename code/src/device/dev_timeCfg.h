@@ -6,6 +6,7 @@
 // answered it.
 
 #include "device/dev_devRead.h"
+#include "device/dev_shownFields.h"
 
 #include <QByteArray>
 #include <QString>
@@ -33,6 +34,9 @@ public:
 
     static CDevTimeCfg fromRecord(const QByteArray &record);
     QByteArray toRecord() const;
+    // The date and time, and the zone when withZone, marked over the record: what a batch takes from the
+    // record it built onto each further device's own.
+    static CDevShownFields fieldsSet(const QByteArray &record, bool withZone);
     // Reads the device's time; a failure is logged as "%1 getDevTimeConfigParam failed,ErrorCode:%2".
     // Blocks: call it from a job.
     static CDevRead<CDevTimeCfg> read(void *handle, const QString &address);

@@ -7,7 +7,8 @@
 // on two devices, and saves on the basic dialog (a name, the DNS servers, and the time, whose save reads the stored
 // daylight-saving rules first). With the site saved into a project and opened on the device list it runs
 // Maintenance, Edit -> OK (the new login waits for the slow camera), Cloud and the NVR page's fill; with a project of
-// 10,000 cameras, the Project List, the NVR page, its camera search and back to the device list. The process is set
+// 10,000 cameras, opening the default project and that project again as the Project List does, the Project List,
+// the NVR page, its camera search and back to the device list. The process is set
 // up as the program starts: Fusion, the application style sheet, and the real main window with its pages shown first
 // (its search finds nothing), each dialog made over it.
 // For each action it prints the most processor time the window thread spent within one stall (a gap between the
@@ -589,10 +590,35 @@ int main(int argc, char *argv[])
     if (runs("site10k")) {
         // 10,000 cameras and the recorders, saved into a project and opened.
         const QList<CUIDeviceBean> site = generatedSite(100001, 40, k10kCameras);
-        if (openProjectOf(window, *deviceList, QStringLiteral("10,000 cameras"), site) < 0) {
+        const qint64 project10k = openProjectOf(window, *deviceList, QStringLiteral("10,000 cameras"), site);
+        if (project10k < 0) {
             std::fprintf(stderr, "10,000-device project not opened\n");
             return 2;
         }
+        // Opening a project as the Project List does (its choice reaches the window's switch), away from
+        // the 10,000 devices and back to them, each until the list shows them and 300 ms more.
+        const int listed10k = site.size();
+        const auto listedAfter = [&](std::function<bool()> listed) {
+            auto settled = std::make_shared<std::function<bool()>>();
+            return [listed, settled]() {
+                if (*settled)
+                    return (*settled)();
+                if (!listed())
+                    return false;
+                *settled = afterMs(300);
+                (*settled)();
+                return false;
+            };
+        };
+        measure(
+            "open default project from 10000", [&] { window.slotSwitchProject(CBasicMainWgt::kDefaultProjectId); },
+            listedAfter([&] {
+                return deviceList->store().currentProjectId() == CBasicMainWgt::kDefaultProjectId &&
+                       deviceList->getFilterDevList().size() < listed10k;
+            }));
+        measure(
+            "open project 10000", [&] { window.slotSwitchProject(project10k); },
+            listedAfter([&] { return deviceList->getFilterDevList().size() == listed10k; }));
         measureDialog(
             "project list 10000", "close", QDialog::Rejected, [&] { window.slotShowProjectDlg(); }, afterMs(200));
         CNvrMainWgt *nvr = window.nvrPage();

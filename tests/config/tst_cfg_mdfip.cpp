@@ -4,6 +4,7 @@
 
 #include "common/common_csv.h"
 #include "config/cfg_mdfIpCsv.h"
+#include "config/cfg_mdfIpRowMatch.h"
 #include "config/cfg_metaTypes.h"
 #include "config/thread_configuration.h"
 #include "device/dev_operateStatus.h"
@@ -123,6 +124,7 @@ private slots:
     void macGetsColonsOnlyWhenItHasNone_data();
     void macGetsColonsOnlyWhenItHasNone();
     void importMatchesExactRows();
+    void readingMatchesRowsAsTheyAreRead();
     void importMatchesMacInEitherNotation_data();
     void importMatchesMacInEitherNotation();
     void headerOnlyFileFailsEveryDevice();
@@ -495,6 +497,62 @@ void TestCfgMdfIp::importMatchesExactRows()
     QCOMPARE(matched.size(), 2);
     QCOMPARE(matched.at(0).m_strText3, QStringLiteral("10.0.0.10")); // the first of two rows
     QCOMPARE(matched.at(1).m_lIndex, qint64(12));
+}
+
+void TestCfgMdfIp::readingMatchesRowsAsTheyAreRead()
+{
+    const QString path = m_env.appDir().filePath("ModifyIP_stream.csv");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("\xEF\xBB\xBFIP(old),Serial No.,MAC,Device Type,Port,IP(new),Subnet Mask,Gateway,Username,Password\n"
+               "127.0.5.10,SN10,025A00050010,2,99999,10.0.0.10,255.0.0.0,10.0.0.1,admin,pw\n"
+               "127.0.5.10,SN10,025A00050010,2,80,10.0.0.20,255.0.0.0,10.0.0.1,admin,pw\n"
+               "127.0.9.99,FAR99,025A00090099,2,80,10.0.0.99,255.0.0.0,10.0.0.1,admin,pw\n"
+               "127.0.5.11,SN11,02:5a:00:05:00:11,2,80,10.0.0.11,255.0.0.0,10.0.0.1,admin,pw\n"
+               "127.0.5.11,SN11,025A00050011,2,80,10.0.0.31,255.0.0.0,10.0.0.1,admin,pw\n");
+    file.close();
+    const QList<CUIDeviceBean> devices{deviceAt(11), deviceAt(10), deviceAt(12)};
+
+    CMdfIpRowMatch match(devices);
+    int offered = 0;
+    QList<CsvRowError> errors;
+    QVERIFY(mdfipcsv::readFile(
+        path,
+        [&](const CBatchEditNetAddrBean &row, int line) {
+            ++offered;
+            match.offer(row, line);
+        },
+        &errors));
+    // Every accepted row passes by; the refused one is named with its line.
+    QCOMPARE(offered, 4);
+    QCOMPARE(errors.size(), 1);
+    QCOMPARE(errors.first().nLine, 2);
+    int unmatched = -1;
+    QList<int> lines;
+    const QList<CBatchEditNetAddrBean> matched = match.matched(&unmatched, &lines);
+    // In the devices' order; a device takes the first row the reader accepted, and the row its line.
+    QCOMPARE(unmatched, 1);
+    QCOMPARE(matched.size(), 2);
+    QCOMPARE(matched.at(0).m_lIndex, qint64(11));
+    QCOMPARE(matched.at(0).m_strText3, QStringLiteral("10.0.0.11"));
+    QCOMPARE(matched.at(1).m_lIndex, qint64(10));
+    QCOMPARE(matched.at(1).m_strText3, QStringLiteral("10.0.0.20"));
+    QCOMPARE(lines, (QList<int>{5, 3}));
+
+    // The same as matching the whole list read at once.
+    QList<CBatchEditNetAddrBean> rows;
+    QList<int> rowLines;
+    QVERIFY(mdfipcsv::readFile(path, &rows, nullptr, &rowLines));
+    QList<int> indexes;
+    int unmatchedAtOnce = -1;
+    const QList<CBatchEditNetAddrBean> atOnce = mdfipcsv::matchDevices(rows, devices, &unmatchedAtOnce, &indexes);
+    QCOMPARE(unmatchedAtOnce, unmatched);
+    QCOMPARE(atOnce.size(), matched.size());
+    for (int i = 0; i < atOnce.size(); ++i) {
+        QCOMPARE(atOnce.at(i).m_lIndex, matched.at(i).m_lIndex);
+        QCOMPARE(atOnce.at(i).m_strText3, matched.at(i).m_strText3);
+        QCOMPARE(rowLines.at(indexes.at(i)), lines.at(i));
+    }
 }
 
 void TestCfgMdfIp::faultyRowsAreRefusedWithTheirLine_data()

@@ -1,6 +1,9 @@
 // The device list page's command groups driven without any widget: a host stands in for the page, and
 // the groups work on a real store and login dispatcher.
 
+#include "db/dbmanager.h"
+#include "db/devmanager.h"
+#include "device/dev_jobRunner.h"
 #include "device/dev_loginEvent.h"
 #include "device/dev_metaTypes.h"
 #include "device/dev_operateStatus.h"
@@ -20,6 +23,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -140,6 +144,8 @@ private slots:
     void foundDevicesGoToLoginInSlices();
     void refreshLogsInTheChosenDevicesAndStoresThem();
     void searchSaysWhenItFindsNothingNew();
+    void searchOverALargeStoreDiscoversOnceItIsRead_data();
+    void searchOverALargeStoreDiscoversOnceItIsRead();
 
 private:
     // The search and adding groups over the fake host; the search keeps channel lists in the adding group.
@@ -440,6 +446,60 @@ void TestDevListCommands::searchSaysWhenItFindsNothingNew()
     QCOMPARE(tip->text(), nothingNew);
     searchWith({});
     QCOMPARE(tip->text(), nothingNew);
+}
+
+void TestDevListCommands::searchOverALargeStoreDiscoversOnceItIsRead_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("stopped");
+    QTest::newRow("few stored devices, read at once") << 3 << false;
+    QTest::newRow("more than a turn's worth, read in a job") << CDevListSearchCommands::kStoredOnTheSpot + 1 << false;
+    // A search left while its read runs never starts discovering.
+    QTest::newRow("left during the read") << CDevListSearchCommands::kStoredOnTheSpot + 1 << true;
+}
+
+void TestDevListCommands::searchOverALargeStoreDiscoversOnceItIsRead()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, stopped);
+    SearchRig rig(*this);
+    CDbManager::CloseConnection();
+    QCOMPARE(CDbManager::InitDatabase(), 0);
+    const auto closeDb = qScopeGuard([] { CDbManager::CloseConnection(); });
+    CDevManager::instance()->ReloadCache();
+    QList<CUIDeviceBean> devices;
+    for (int i = 0; i < stored; ++i)
+        devices << dev(1000 + i, QStringLiteral("127.0.%1.%2").arg(40 + i / 200).arg(1 + i % 200));
+    QCOMPARE(CDevManager::instance()->AddElements(devices), 0);
+
+    CDevListSearchCommands &search = rig.search;
+    int discoveries = 0;
+    int storedWhenDiscovering = -1;
+    search.setDiscoverFn([&](const QString &, const QString &) {
+        ++discoveries;
+        storedWhenDiscovering = m_store->storedList().size();
+        return 1;
+    });
+    CUISearchModeBean mode;
+    mode.m_lstRanges = {qMakePair(QStringLiteral("127.0.40.1"), QStringLiteral("127.0.40.9"))};
+    search.setSearchModeBean(mode);
+    search.startSearch();
+    QVERIFY(search.isSearching());
+    const bool inAJob = stored > CDevListSearchCommands::kStoredOnTheSpot;
+    // Thousands of stored devices are not copied on the window thread: discovery waits for them.
+    QCOMPARE(discoveries, inAJob ? 0 : 1);
+    if (stopped) {
+        search.resetPageActivity();
+        QTRY_COMPARE(CDevJobRunner::pendingJobs(), 0);
+        QCoreApplication::processEvents();
+        QCOMPARE(discoveries, 0);
+        QVERIFY(!search.isSearching());
+        return;
+    }
+    QTRY_COMPARE(discoveries, 1);
+    // Discovery starts with every stored device known and the next id above the stored ones.
+    QCOMPARE(storedWhenDiscovering, stored);
+    QCOMPARE(m_store->lastDevId(), qint64(1000 + stored - 1));
 }
 
 void TestDevListCommands::refreshLogsInTheChosenDevicesAndStoresThem()

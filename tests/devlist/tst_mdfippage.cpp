@@ -130,6 +130,8 @@ private slots:
     void addressTakenGivesConflictStatus();
     void resultsFollowIntoPage_data();
     void resultsFollowIntoPage();
+    void burstOfResultsWritesTheStoreOncePerTick_data();
+    void burstOfResultsWritesTheStoreOncePerTick();
     void rowStatusIsWhatTheListShows_data();
     void rowStatusIsWhatTheListShows();
     void dhcpBatchSwitchesLoggedInDevices();
@@ -529,6 +531,72 @@ void TestMdfIpPage::resultsFollowIntoPage()
         page->projects().switchProject(1);
         QCOMPARE(byId(*page, 1).m_strIP, QStringLiteral("127.0.39.10"));
     }
+}
+
+void TestMdfIpPage::burstOfResultsWritesTheStoreOncePerTick_data()
+{
+    QTest::addColumn<bool>("leaveAtOnce");
+    QTest::newRow("page stays") << false;
+    // The results not yet written belong to the project left, not to the one shown next.
+    QTest::newRow("project left in the same turn") << true;
+}
+
+void TestMdfIpPage::burstOfResultsWritesTheStoreOncePerTick()
+{
+    QFETCH(bool, leaveAtOnce);
+    constexpr int kDevices = 40;
+    QList<CUIDeviceBean> devices;
+    for (int i = 0; i < kDevices; ++i)
+        devices << dev(1 + i, 100 + i);
+    auto page = makePage(2, devices, true);
+    QList<qint64> forwarded;
+    connect(page.get(), &CBasicMainWgt::sigModifyIPResult, this,
+            [&forwarded](CBatchEditNetAddrBean &r) { forwarded << r.m_lIndex; });
+
+    // The engine's results of a file of devices, arriving together in one turn of the loop.
+    for (int i = 0; i < kDevices; ++i) {
+        CBatchEditNetAddrBean result;
+        result.m_lIndex = 1 + i;
+        result.m_lStatus = OPERATE_MODIFY_SUCCEED;
+        result.m_strText2 = devices.at(i).m_strIP;
+        result.m_strText3 = QStringLiteral("127.0.39.%1").arg(100 + i);
+        result.m_strText4 = QStringLiteral("255.255.0.0");
+        result.m_strText5 = QStringLiteral("127.0.39.1");
+        page->addressChange().slotModifyIPResult(result);
+    }
+    // Each result moves its device in the page's map and reaches the dialogs at once, in order.
+    QCOMPARE(forwarded.size(), kDevices);
+    for (int i = 0; i < kDevices; ++i) {
+        QCOMPARE(forwarded.at(i), qint64(1 + i));
+        QCOMPARE(byId(*page, 1 + i).m_strIP, QStringLiteral("127.0.39.%1").arg(100 + i));
+    }
+    if (leaveAtOnce)
+        page->projects().switchProject(int(CBasicMainWgt::kDefaultProjectId));
+
+    const auto allShown = [&page] {
+        int moved = 0;
+        for (const CUIDeviceBean &row : page->getFilterDevList())
+            moved += row.m_strIP.startsWith(QLatin1String("127.0.39.")) ? 1 : 0;
+        return moved;
+    };
+    if (!leaveAtOnce)
+        QTRY_COMPARE_WITH_TIMEOUT(allShown(), kDevices, kTestWaitMs);
+    // Read back from the store: every device holds its new address.
+    const auto storedMoved = [] {
+        QStringList moved;
+        for (const CUIDeviceBean &bean : CDevManager::instance()->GetProDevList(2)) {
+            if (bean.m_strIP == QStringLiteral("127.0.39.%1").arg(100 + bean.m_lDevId - 1))
+                moved << bean.m_strIP;
+        }
+        return moved.size();
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(storedMoved(), kDevices, kTestWaitMs);
+    page->projects().sqlQueue()->waitForDone();
+    // The first result is written at once and the rest together on the next tick, every device each time.
+    const QList<stSqlTask> tasks = modifyTasks();
+    QVERIFY2(tasks.size() <= 2, qPrintable(QString::number(tasks.size())));
+    for (const stSqlTask &task : tasks)
+        QCOMPARE(task.devices.size(), kDevices);
 }
 
 void TestMdfIpPage::rowStatusIsWhatTheListShows_data()

@@ -5,10 +5,13 @@
 #include "common/common_csvWriter.h"
 #include "common/common_func.h"
 #include "common/vx_logThread.h"
+#include "config/cfg_mdfIpRowMatch.h"
 #include "device/dev_deviceBean.h"
 
 #include <QCoreApplication>
 #include <QHash>
+
+#include <utility>
 
 namespace mdfipcsv {
 
@@ -98,18 +101,17 @@ QString rowFor(const CUIDeviceBean &device, const QString &mask, const QString &
     return writer.content().chopped(1);
 }
 
-QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors, QList<int> *lines)
+void parseRows(const QString &text, const RowSink &sink, QList<CsvRowError> *errors)
 {
-    const CsvTable table = CCsvReader::parse(text, kMaxLines);
-    QList<CsvRowError> refused = table.errors;
-    QList<CBatchEditNetAddrBean> rows;
-    if (lines)
-        lines->clear();
-    // The first record is the header line.
-    for (int r = 1; r < table.records.size(); ++r) {
-        CsvRecord record = table.records.at(r);
-        if (record.fields.size() < kColumns)
-            continue;
+    QList<CsvRowError> refused;
+    bool header = true;
+    // Each record is checked as it is read and only what it yields is kept: the file's table is never
+    // held whole.
+    const CsvTable table = CCsvReader::parse(text, kMaxLines, nullptr, [&](const CsvRecord &read) {
+        // The first record is the header line.
+        if (std::exchange(header, false) || read.fields.size() < kColumns)
+            return;
+        CsvRecord record = read;
         // The password is checked as the device gets it: without the tab the file puts before a
         // formula-like start.
         record.fields[9] = CCsvField::readSecret(record.fields.at(9));
@@ -131,61 +133,70 @@ QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *
         entry.m_strText7 = entry.m_strText8;
         if (!check.ok()) {
             refused.append(check.error());
-            continue;
+            return;
         }
-        rows.append(entry);
-        if (lines)
-            lines->append(record.nLine);
-    }
+        sink(entry, record.nLine);
+    });
+    // The routine's own refusals (an open quote, the line cap) come first, then the rows'.
+    refused = table.errors + refused;
     for (const CsvRowError &error : refused)
         LOG_WARN(QStringLiteral("modify-IP file: %1").arg(CCsvReader::lineMessage(error)));
     if (errors)
         *errors = refused;
+}
+
+QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors, QList<int> *lines)
+{
+    QList<CBatchEditNetAddrBean> rows;
+    if (lines)
+        lines->clear();
+    parseRows(
+        text,
+        [&](const CBatchEditNetAddrBean &row, int line) {
+            rows.append(row);
+            if (lines)
+                lines->append(line);
+        },
+        errors);
     return rows;
+}
+
+bool readFile(const QString &path, const RowSink &sink, QList<CsvRowError> *errors)
+{
+    QString text;
+    {
+        // The bytes go as soon as they are text: the file is held once, not twice, while it is read.
+        QByteArray bytes;
+        if (!CCsvReader::readFile(path, kMaxFileSize, &bytes))
+            return false;
+        text = CCsvReader::decode(bytes);
+    }
+    parseRows(text, sink, errors);
+    return true;
 }
 
 bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows, QList<CsvRowError> *errors, QList<int> *lines)
 {
-    QByteArray bytes;
-    if (!CCsvReader::readFile(path, kMaxFileSize, &bytes))
-        return false;
-    *rows = parseRows(CCsvReader::decode(bytes), errors, lines);
-    return true;
+    if (lines)
+        lines->clear();
+    rows->clear();
+    return readFile(
+        path,
+        [&](const CBatchEditNetAddrBean &row, int line) {
+            rows->append(row);
+            if (lines)
+                lines->append(line);
+        },
+        errors);
 }
 
 QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &rows, const QList<CUIDeviceBean> &devices,
                                           int *unmatched, QList<int> *rowIndexes)
 {
-    // First row per (old address, serial number, MAC); a hash keeps thousands of devices linear.
-    QHash<QString, int> firstRow;
-    firstRow.reserve(rows.size());
-    const QChar sep(0x1f);
-    for (int i = 0; i < rows.size(); ++i) {
-        const CBatchEditNetAddrBean &row = rows.at(i);
-        const QString key = row.m_strText2 + sep + row.m_strText10 + sep + macDigits(row.m_strText9);
-        if (!firstRow.contains(key))
-            firstRow.insert(key, i);
-    }
-    QList<CBatchEditNetAddrBean> matched;
-    if (rowIndexes)
-        rowIndexes->clear();
-    int missing = 0;
-    for (const CUIDeviceBean &device : devices) {
-        const auto it =
-            firstRow.constFind(device.m_strIP + sep + device.m_strSerialNum + sep + macDigits(device.m_strMac));
-        if (it == firstRow.constEnd()) {
-            ++missing;
-            continue;
-        }
-        CBatchEditNetAddrBean entry = rows.at(it.value());
-        entry.m_lIndex = device.m_lDevId;
-        matched.append(entry);
-        if (rowIndexes)
-            rowIndexes->append(it.value());
-    }
-    if (unmatched)
-        *unmatched = missing;
-    return matched;
+    CMdfIpRowMatch match(devices);
+    for (int i = 0; i < rows.size(); ++i)
+        match.offer(rows.at(i), i);
+    return match.matched(unmatched, rowIndexes);
 }
 
 } // namespace mdfipcsv

@@ -16,6 +16,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 class CUIDeviceBean;
 
 class CCsvWriter;
@@ -71,14 +73,22 @@ QString rowFor(const CUIDeviceBean &device, const QString &mask, const QString &
 QList<CBatchEditNetAddrBean> parseRows(const QString &text, QList<CsvRowError> *errors = nullptr,
                                        QList<int> *lines = nullptr);
 
+// The same, handing each row to sink with its line as the row is read instead of keeping it, so that a
+// reader that keeps only some rows never holds the whole file's.
+using RowSink = std::function<void(const CBatchEditNetAddrBean &row, int line)>;
+void parseRows(const QString &text, const RowSink &sink, QList<CsvRowError> *errors);
+
 // Reads a file: false when it cannot be opened or is larger than kMaxFileSize. A byte-order mark or
 // valid UTF-8 reads as UTF-8; anything else as GBK.
 bool readFile(const QString &path, QList<CBatchEditNetAddrBean> *rows, QList<CsvRowError> *errors = nullptr,
               QList<int> *lines = nullptr);
+// The same, each row handed to sink as it is read.
+bool readFile(const QString &path, const RowSink &sink, QList<CsvRowError> *errors = nullptr);
 
 // Matches every device, in order, with the first row of the same old address and serial number (exact
-// text) and MAC (hex digits compared without separators or letter case); the row takes the device's id. Devices without
-// a row are counted in *unmatched. *rowIndexes, when given, gets the index in rows of each entry returned.
+// text) and MAC (hex digits compared without separators or letter case; CMdfIpRowMatch, which also
+// matches while a file is read); the row takes the device's id. Devices without a row are counted in
+// *unmatched. *rowIndexes, when given, gets the index in rows of each entry returned.
 QList<CBatchEditNetAddrBean> matchDevices(const QList<CBatchEditNetAddrBean> &rows, const QList<CUIDeviceBean> &devices,
                                           int *unmatched, QList<int> *rowIndexes = nullptr);
 

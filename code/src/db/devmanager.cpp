@@ -823,6 +823,12 @@ int CDevManager::GetProDevCount(qint64 projectId)
     return count;
 }
 
+int CDevManager::GetDevCount()
+{
+    QReadLocker locker(&g_devCacheLock);
+    return static_cast<int>(g_devCache.size());
+}
+
 int CDevManager::GetAllDevList(QList<CUIDeviceBean> &list)
 {
     QReadLocker locker(&g_devCacheLock);

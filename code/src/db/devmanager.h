@@ -63,6 +63,8 @@ public:
     QList<CUIDeviceBean> GetAllDevList();
     // The number of cached devices of the project, without copying them.
     int GetProDevCount(qint64 projectId);
+    // How many devices the store holds, of every project.
+    int GetDevCount();
 
     // The largest stored device id (0 for an empty table) in maxId; the answer is 0, 1000, 1001 or
     // 1004. On failure maxId is left unchanged: a failure is never an id.

@@ -1,5 +1,6 @@
 #include "devlist/basic_devListStore.h"
 
+#include "common/common_dropInWorker.h"
 #include "common/vx_logThread.h"
 #include "device/dev_loginEvent.h"
 
@@ -250,11 +251,16 @@ void CDevListStore::resetLastDevId(qint64 storedMaxId)
     m_bIndexStale = true;
 }
 
-void CDevListStore::setStoredList(const QList<CUIDeviceBean> &list)
+void CDevListStore::setStoredList(QList<CUIDeviceBean> list)
 {
-    const WriteGuard locker(*this);
-    m_storedList = list;
-    rebuildStoredIndex();
+    {
+        const WriteGuard locker(*this);
+        m_storedList.swap(list);
+        rebuildStoredIndex();
+    }
+    // The list before holds thousands of devices once a large project was stored: it goes off the
+    // window thread.
+    dropInWorker(std::move(list));
 }
 
 QList<CUIDeviceBean> CDevListStore::storedList() const

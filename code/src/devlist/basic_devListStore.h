@@ -117,7 +117,7 @@ public:
     void resetLastDevId(qint64 storedMaxId);
 
     // -- stored devices of every project (changed only while discovery cannot see the page) --
-    void setStoredList(const QList<CUIDeviceBean> &list);
+    void setStoredList(QList<CUIDeviceBean> list);
     QList<CUIDeviceBean> storedList() const;
 
     // -- discovery intake (discovery thread) --

@@ -185,7 +185,8 @@ CBasicMainWgt::~CBasicMainWgt()
     // nothing it emits reaches the page any more.
     m_oWorkers.stop();
 
-    // Pending store writes end before the page's members go.
+    // Pending store writes end before the page's members go; address results not yet written join them.
+    m_pMdfIpCommands->flushAppliedResults();
     m_pProjects->sqlQueue()->waitForDone();
     // The widget's own destructor hides the table after the rows it shows are gone; the header then
     // counts the rows once more.
@@ -340,6 +341,8 @@ void CBasicMainWgt::setupCommandGroups()
     // The logins of a batch stop with the project it ran in: the batch ends there, as Stop ends it,
     // or its overlay would stay over the next project for good.
     connect(m_pProjects, &Projects::sigLeavingProject, this, &Page::endBatch);
+    // Address results still to be written belong to the project being left.
+    connect(m_pProjects, &Projects::sigLeavingProject, m_pMdfIpCommands, &MdfIp::flushAppliedResults);
     connect(m_pProjects, &Projects::sigLeavingProject, m_pReturnWatch, &CDevReturnWatch::clear);
 
     setupLoginHandlers();

@@ -19,6 +19,9 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QTimer>
+
+#include <utility>
 
 CDevListMdfIpCommands::CDevListMdfIpCommands(IDevListCommandHost &host, CDevListStore &store,
                                              CLoginEventDispatcher &dispatcher, CCfgCenterThread *engine,
@@ -33,6 +36,10 @@ CDevListMdfIpCommands::CDevListMdfIpCommands(IDevListCommandHost &host, CDevList
         connect(m_pEngine, &CCfgCenterThread::sigDevCfgMdfIPResult, this, &CDevListMdfIpCommands::slotModifyIPResult);
         connect(m_pEngine, &CCfgCenterThread::sigGetCfgInfoFinish, this, &CDevListMdfIpCommands::slotGetCfgInfoFinish);
     }
+    m_pAppliedTick = new QTimer(this);
+    m_pAppliedTick->setSingleShot(true);
+    m_pAppliedTick->setInterval(0);
+    connect(m_pAppliedTick, &QTimer::timeout, this, &CDevListMdfIpCommands::flushAppliedResults);
     m_pMdfIpFileImport = new CMdfIpFileImport(this);
     connect(m_pMdfIpFileImport, &CMdfIpFileImport::sigImportResult, this, &CDevListMdfIpCommands::sigImportResult);
     connect(m_pMdfIpFileImport, &CMdfIpFileImport::sigMdfIp, this, &CDevListMdfIpCommands::sigMdfIp);
@@ -274,26 +281,40 @@ void CDevListMdfIpCommands::slotGetDevList(QString strPath, bool bExport)
 void CDevListMdfIpCommands::applyAddressChange(const CBatchEditNetAddrBean &result, bool anyStatus)
 {
     const bool defaultProject = m_store.isDefaultProject();
-    QList<CUIDeviceBean> all = m_store.edit([&](CDevListStore::DevMap &shown, CDevListStore::DevMap &defaults) {
+    m_store.edit([&](CDevListStore::DevMap &shown, CDevListStore::DevMap &defaults) {
         auto it = shown.find(result.m_lIndex);
-        if (it != shown.end() && (anyStatus || result.m_lStatus == OPERATE_MODIFY_SUCCEED)) {
-            CUIDeviceBean moved = it.value();
-            moved.m_strIP = result.m_strText3;
-            moved.m_strMask = result.m_strText4;
-            moved.m_strGateway = result.m_strText5;
-            // The row says what happened to the device, and so does the dialog when it opens again.
-            if (result.m_lStatus == OPERATE_MODIFY_SUCCEED)
-                moved.m_lOperateStatus = OPERATE_MODIFY_SUCCEED;
-            // The next search recognises the device under its new address.
-            moved.m_strDevKey = makeDevKey(moved.m_strSerialNum, moved.m_strIP, moved.m_strMac, int(moved.m_nPort));
-            it.value() = moved;
-            if (defaultProject)
-                defaults.insert(moved.m_lDevId, it.value());
-        }
-        return toBeanList(shown.values());
+        if (it == shown.end() || !(anyStatus || result.m_lStatus == OPERATE_MODIFY_SUCCEED))
+            return;
+        CUIDeviceBean &moved = it->edit();
+        moved.m_strIP = result.m_strText3;
+        moved.m_strMask = result.m_strText4;
+        moved.m_strGateway = result.m_strText5;
+        // The row says what happened to the device, and so does the dialog when it opens again.
+        if (result.m_lStatus == OPERATE_MODIFY_SUCCEED)
+            moved.m_lOperateStatus = OPERATE_MODIFY_SUCCEED;
+        // The next search recognises the device under its new address.
+        moved.m_strDevKey = makeDevKey(moved.m_strSerialNum, moved.m_strIP, moved.m_strMac, int(moved.m_nPort));
+        if (defaultProject)
+            defaults.insert(moved.m_lDevId, it.value());
     });
-    m_host.refilter({result.m_lIndex});
-    m_host.addSqlTask(SQL_MODIFY, all);
+    m_lstAppliedIds.append(result.m_lIndex);
+    // Every result, whatever its status, has the page's devices written to the store.
+    m_bStoreWriteDue = true;
+    // The first result shows at once; those that come while its tick runs go together at the tick.
+    if (!m_pAppliedTick->isActive())
+        flushAppliedResults();
+}
+
+void CDevListMdfIpCommands::flushAppliedResults()
+{
+    if (m_lstAppliedIds.isEmpty() && !m_bStoreWriteDue)
+        return;
+    m_host.refilter(std::exchange(m_lstAppliedIds, QList<qint64>()));
+    if (std::exchange(m_bStoreWriteDue, false)) {
+        QList<CUIDeviceBean> all = toBeanList(m_store.devices());
+        m_host.addSqlTask(SQL_MODIFY, all);
+    }
+    m_pAppliedTick->start();
 }
 
 void CDevListMdfIpCommands::slotModifyIPResult(CBatchEditNetAddrBean &result)

@@ -19,6 +19,7 @@ class CDevListStore;
 class CLoginEventDispatcher;
 class CMdfIpDlg;
 class CMdfIpFileImport;
+class QTimer;
 class IDevListCommandHost;
 
 class CDevListMdfIpCommands : public QObject
@@ -46,8 +47,13 @@ public:
     // The engine's result of a DHCP switch: back to the dialog, and the batch member ends.
     void dhcpResult(CUIDeviceBean &bean);
     // Moves the result's device to its new address in the store (only a success unless anyStatus),
-    // refreshes the table and queues the store update of every device of the page.
+    // then refreshes its row and queues the store update of every device of the page. A burst of
+    // results (a file of hundreds of devices) refreshes the table and writes the store once per turn of
+    // the event loop: the first result at once, the ones after it on the next tick, together.
     void applyAddressChange(const CBatchEditNetAddrBean &result, bool anyStatus);
+    // Shows and writes the results applied and not yet shown and written: the tick, and the page before
+    // it leaves a project or goes.
+    void flushAppliedResults();
 
 public slots:
     // The address-change button: reads the first device's network settings, then opens the dialog.
@@ -91,4 +97,8 @@ private:
     bool m_bCfgInfoReady = false;
     QList<CBatchEditNetAddrBean> m_oMdfIpSuccessList;
     QList<CUIDeviceBean> m_importDevList;
+    // The results applied since the last refresh: their devices' rows, and whether a store write is due.
+    QTimer *m_pAppliedTick = nullptr;
+    QList<qint64> m_lstAppliedIds;
+    bool m_bStoreWriteDue = false;
 };

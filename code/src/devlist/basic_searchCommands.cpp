@@ -5,6 +5,7 @@
 #include "db/devmanager.h"
 #include "device/dev_deviceTypes.h"
 #include "device/dev_discovery.h"
+#include "device/dev_jobRunner.h"
 #include "device/dev_loginEvent.h"
 #include "device/dev_operateStatus.h"
 #include "devlist/basic_devListStore.h"
@@ -17,6 +18,8 @@
 #include <QPair>
 #include <QSet>
 #include <QTimer>
+
+#include <memory>
 
 namespace {
 
@@ -105,11 +108,19 @@ void CDevListSearchCommands::setDiscoveryAttached(bool attached)
         CDevDiscovery::instance()->m_oSubject.detach(this);
 }
 
-void CDevListSearchCommands::loadStoredDevices()
+CDevListSearchCommands::StoredDevices CDevListSearchCommands::readStoredDevices()
 {
-    m_store.setStoredList(CDevManager::instance()->GetAllDevList());
-    qint64 maxId = 0;
-    if (CDevManager::instance()->GetMaxDevId(maxId) != 0) {
+    StoredDevices stored;
+    stored.devices = CDevManager::instance()->GetAllDevList();
+    stored.maxIdRead = CDevManager::instance()->GetMaxDevId(stored.maxId) == 0;
+    return stored;
+}
+
+void CDevListSearchCommands::takeStoredDevices(StoredDevices &stored)
+{
+    m_store.setStoredList(std::move(stored.devices));
+    qint64 maxId = stored.maxId;
+    if (!stored.maxIdRead) {
         // A failed query is not an id: keep the ids handed out so far, never go back below them.
         maxId = m_store.lastDevId();
         LOG_WARN(QStringLiteral("GetMaxDevId failed; keeping the last device id %1").arg(maxId));
@@ -117,6 +128,12 @@ void CDevListSearchCommands::loadStoredDevices()
     // The next id lies above every id the page holds, shown or unsaved in the default project, so a
     // new device never takes the id of one that is listed but not stored.
     m_store.resetLastDevId(maxId);
+}
+
+void CDevListSearchCommands::loadStoredDevices()
+{
+    StoredDevices stored = readStoredDevices();
+    takeStoredDevices(stored);
 }
 
 void CDevListSearchCommands::startDiscovery()
@@ -162,10 +179,28 @@ void CDevListSearchCommands::startSearch()
     m_ePhase = EPhase::Searching;
     m_dispatcher.markBusy();
     m_oSearchUpdateList.clear();
-    loadStoredDevices();
+    const quint64 read = ++m_nStoredRead;
+    if (CDevManager::instance()->GetDevCount() <= kStoredOnTheSpot) {
+        loadStoredDevices();
+        beginDiscoveryOfSearch();
+    } else {
+        CDevJobRunner::run(
+            this, [] { return std::make_shared<StoredDevices>(readStoredDevices()); },
+            [this, read](const std::shared_ptr<StoredDevices> &stored) {
+                // A search stopped or started again meanwhile has no use for this read.
+                if (read != m_nStoredRead || m_ePhase != EPhase::Searching)
+                    return;
+                takeStoredDevices(*stored);
+                beginDiscoveryOfSearch();
+            });
+    }
+    emit sigDevChange(true);
+}
+
+void CDevListSearchCommands::beginDiscoveryOfSearch()
+{
     m_dispatcher.setAccepting(true);
     startDiscovery();
-    emit sigDevChange(true);
 }
 
 void CDevListSearchCommands::slotSearchSettingClicked()

@@ -62,6 +62,9 @@ public:
     void setDiscoveryAttached(bool attached);
     // Reads the stored devices of every project and the highest id into the store.
     void loadStoredDevices();
+    // A search over a store of more devices than this reads them in a job and starts discovering once
+    // they are in: copying thousands of them takes the window tens of milliseconds.
+    static constexpr int kStoredOnTheSpot = 500;
 
     // Starts a search without asking whether one runs (the first load of an empty default project).
     void startSearch();
@@ -108,6 +111,20 @@ private:
     // Stores the devices a search or refresh updated (not in the default project) and forgets them.
     void storeUpdates(CSharedBeanList &updates);
 
+    // The stored devices and the highest stored id, as a search starts from them.
+    struct StoredDevices
+    {
+        QList<CUIDeviceBean> devices;
+        qint64 maxId = 0;
+        bool maxIdRead = false;
+    };
+    // Reads them from the device store; runs on any thread.
+    static StoredDevices readStoredDevices();
+    // Puts them into the page's store.
+    void takeStoredDevices(StoredDevices &stored);
+    // Lets the logins in and starts discovering, once the stored devices are in.
+    void beginDiscoveryOfSearch();
+
     IDevListCommandHost &m_host;
     CDevListStore &m_store;
     CLoginEventDispatcher &m_dispatcher;
@@ -132,6 +149,8 @@ private:
         Refreshing
     };
     EPhase m_ePhase = EPhase::Idle;
+    // Numbers each search's read of the stored devices; the result of an older one is dropped.
+    quint64 m_nStoredRead = 0;
 
     CUISearchModeBean m_oSearchModeBean;
     QPointer<CSearchCfg> m_pSearchCfg;

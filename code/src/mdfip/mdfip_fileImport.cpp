@@ -2,6 +2,7 @@
 
 #include "common/vx_logThread.h"
 #include "config/cfg_mdfIpCsv.h"
+#include "config/cfg_mdfIpRowMatch.h"
 
 #include "device/dev_jobRunner.h"
 
@@ -104,9 +105,11 @@ CMdfIpFileImport::ReadResult CMdfIpFileImport::readAndCheck(const QString &path,
 {
     ReadResult result;
     result.reader = QThread::currentThreadId();
-    QList<CBatchEditNetAddrBean> rows;
-    QList<int> lines;
-    if (!mdfipcsv::readFile(path, &rows, &result.errors, &lines)) {
+    // Rows are matched as they are read: of a file of 100,000 rows only those of the given devices
+    // are kept.
+    CMdfIpRowMatch match(devices);
+    const auto offer = [&match](const CBatchEditNetAddrBean &row, int line) { match.offer(row, line); };
+    if (!mdfipcsv::readFile(path, offer, &result.errors)) {
         LOG_ERROR(QStringLiteral("open file failed."));
         result.errors.clear();
         result.nFailed = devices.size();
@@ -114,11 +117,8 @@ CMdfIpFileImport::ReadResult CMdfIpFileImport::readAndCheck(const QString &path,
     }
     result.bOpened = true;
     int unmatched = 0;
-    QList<int> rowIndexes;
-    result.matched = mdfipcsv::matchDevices(rows, devices, &unmatched, &rowIndexes);
     QList<int> matchedLines;
-    for (int index : qAsConst(rowIndexes))
-        matchedLines << lines.at(index);
+    result.matched = match.matched(&unmatched, &matchedLines);
     // Two devices given one address, or a device given the address of one that stays, would conflict
     // on the site: the dialog's allocation passes over held addresses, and so does the file.
     QHash<qint64, QString> present = listed;

@@ -1,7 +1,9 @@
 #include "widgets/dialogex.h"
 #include "widgets/dialogtitle.h"
 
+#include <QBackingStore>
 #include <QFrame>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QtTest>
@@ -30,6 +32,7 @@ private slots:
     void edgeRegionsClassifyCorners();
     void leftEdgeStopsAtMinimumWidth();
     void render();
+    void surfaceIsReadyBeforeTheFirstDrawing();
 };
 
 void TestDialogEx::titleBarHasFormNamesAndSizes()
@@ -243,6 +246,26 @@ void TestDialogEx::render()
     dlg.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dlg));
     QVERIFY(dlg.grab().save(QStringLiteral("/tmp/vx_dialogex.png")));
+}
+
+void TestDialogEx::surfaceIsReadyBeforeTheFirstDrawing()
+{
+    // The show makes the surface at the dialog's size at once, before the display's answer brings the
+    // first drawing; that drawing still fills it whole with what the dialog shows.
+    DialogEx dlg;
+    dlg.resize(320, 240);
+    auto *swatch = new QFrame(&dlg);
+    swatch->setGeometry(20, 150, 100, 40);
+    swatch->setAutoFillBackground(true);
+    swatch->setPalette(QPalette(QColor(200, 30, 30)));
+    dlg.show();
+    QVERIFY(dlg.backingStore());
+    QCOMPARE(dlg.backingStore()->size(), QSize(320, 240));
+    QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+    auto *surface = dynamic_cast<QImage *>(dlg.backingStore()->paintDevice());
+    QVERIFY(surface);
+    QTRY_COMPARE(QColor(surface->pixel(30, 160)), QColor(200, 30, 30));
+    QCOMPARE(QColor(surface->pixel(300, 100)), QColor(Qt::white));
 }
 
 QTEST_MAIN(TestDialogEx)

@@ -38,6 +38,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
@@ -650,12 +651,20 @@ void CAdvCfgDlg::initAdvCfg(QList<CUIDeviceBean> devices, std::function<void(boo
             if (m_pImageWgt)
                 emit sigOpenProgress(tr("Opening the live view"));
             showImageCfg([this, done] {
+                // The pages are laid out in a turn before the show's: the show then has only itself and
+                // the first drawing to do, which come in the same turn.
                 runInQuietTurn(this, [this, done] {
                     if (m_bDiscarded)
                         return;
-                    finishOpen();
-                    m_bOpening = false;
-                    done(true);
+                    if (QLayout *form = layout())
+                        form->activate();
+                    runInQuietTurn(this, [this, done] {
+                        if (m_bDiscarded)
+                            return;
+                        finishOpen();
+                        m_bOpening = false;
+                        done(true);
+                    });
                 });
             });
         });

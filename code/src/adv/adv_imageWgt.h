@@ -164,6 +164,8 @@ private:
     // The table's columns, with or without the elevation column.
     void setSceneColumns(bool elevation);
     void placeSceneRow(int n);
+    // Gives the row's cells and what they hold the scene table's font, those that lack it.
+    void giveSceneRowTableFont(CQTableRowData *row);
     int exposureMode() const;
     // Whether the page shows the control (or would, once it is on screen).
     bool shows(const QWidget *control) const;

@@ -103,8 +103,10 @@ CQTableRowData *CAdvImageWgt::makeSceneRow(int n)
         cell->ensurePolished();
     }
     // The first widgets to take the table's font load it, which holds the window for some milliseconds:
-    // loaded here, it is ready when the fill gives the cells the font.
+    // loaded here, it is ready when the fill gives the cells the font. The cells take it here as well,
+    // so that the fill, which gives it again in case the table's font changed since, finds it in place.
     QFontMetrics(m_pUi->oTableWidget->font()).height();
+    giveSceneRowTableFont(row);
     row->numberCell()->label()->setText(QString::number(n + 1));
     connect(row, &CQTableRowData::sigSelectRow, this, &CAdvImageWgt::onSelectRow);
     connect(row, &CQTableRowData::sigBtnClicked, this, &CAdvImageWgt::onOperatBtnClicked);
@@ -161,12 +163,22 @@ void CAdvImageWgt::placeSceneRow(int n)
     for (int c = 0; c < cells.size(); ++c)
         table->setCellWidget(n, c, cells.at(c));
     m_pSceneBtnGroup->addButton(row->operationCell()->button(), n);
+    giveSceneRowTableFont(row);
+}
+
+void CAdvImageWgt::giveSceneRowTableFont(CQTableRowData *row)
+{
     // Cells with a style sheet of their own would not take the table's font by themselves. It is set at
-    // the fill, so that the cells take the table's font as it is when they are shown.
+    // the fill as well, so that the cells take the table's font as it is when they are shown; a cell that
+    // has it already is left alone (giving it again restyles the cell and rebuilds a list box's drop-down).
+    const QFont font = m_pUi->oTableWidget->font();
     for (QWidget *cell : row->cells()) {
-        cell->setFont(table->font());
-        for (QWidget *inner : cell->findChildren<QWidget *>())
-            inner->setFont(table->font());
+        if (cell->font() != font)
+            cell->setFont(font);
+        for (QWidget *inner : cell->findChildren<QWidget *>()) {
+            if (inner->font() != font)
+                inner->setFont(font);
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include "common/common_def.h"
 #include "widgets/dialogtitle.h"
 #include "widgets/windowplacement.h"
+#include "widgets/windowturns.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -109,6 +110,9 @@ void DialogEx::showEvent(QShowEvent *event)
     // Each opening is over the parent, wherever the parent (or this dialog, last time) was moved since.
     if (!event->spontaneous() && !m_bMax && isWindow())
         centreOverParent(this, parentWidget());
+    // The first drawing comes with the display's answer to the show; its surface is made ready meanwhile.
+    if (!event->spontaneous() && isWindow())
+        prepareSurfaceAside(this);
     QDialog::showEvent(event);
 }
 

@@ -28,18 +28,24 @@ inline QString vxFormStyleSheet()
 
 // Gives a widget and every child it has at the time of the call the forms' 12-pixel font, except the
 // children of skip (and skip itself). A page with a style sheet of its own, built inside a styled
-// dialog, calls it for itself: it does not pass the dialog's font on to its children.
+// dialog, calls it for itself: it does not pass the dialog's font on to its children. A widget that
+// shows 12 pixels already (made under a parent that has the font, or given it by an earlier call) is
+// left alone: setting its font again would restyle it and its children, and rebuild a list box's
+// drop-down, for the same look.
 inline void applyVxFormFont(QWidget *widget, QWidget *skip = nullptr)
 {
-    QFont font = widget->font();
-    font.setPixelSize(12);
-    widget->setFont(font);
+    const auto give = [](QWidget *target) {
+        if (target->font().pixelSize() == 12)
+            return;
+        QFont font = target->font();
+        font.setPixelSize(12);
+        target->setFont(font);
+    };
+    give(widget);
     for (QWidget *child : widget->findChildren<QWidget *>()) {
         if (skip && (child == skip || skip->isAncestorOf(child)))
             continue;
-        QFont childFont = child->font();
-        childFont.setPixelSize(12);
-        child->setFont(childFont);
+        give(child);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QBackingStore>
 #include <QCoreApplication>
 #include <QEvent>
+#include <QImage>
 #include <QList>
 #include <QPainter>
 #include <QPointer>
@@ -12,10 +13,18 @@
 #include <QVector>
 #include <QWidget>
 
+#include <sys/mman.h>
 #include <time.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <thread>
 #include <utility>
+
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
 
 namespace {
 
@@ -223,6 +232,26 @@ void runAfterFirstPaint(QWidget *window, std::function<void()> step)
 void prepareSurfaceInSlices(QWidget *window, int bands)
 {
     new CSurfacePreparer(window, bands);
+}
+
+void prepareSurfaceAside(QWidget *window)
+{
+    QBackingStore *store = window->backingStore();
+    const QSize size = window->size();
+    if (!store || size.isEmpty() || store->size() == size)
+        return;
+    store->resize(size);
+    const auto *image = dynamic_cast<const QImage *>(store->paintDevice());
+    if (!image || image->isNull())
+        return;
+    const auto page = std::uintptr_t(sysconf(_SC_PAGESIZE));
+    const auto begin = std::uintptr_t(image->constBits()) & ~(page - 1);
+    const auto end = std::uintptr_t(image->constBits()) + std::uintptr_t(image->sizeInBytes());
+    // Asks the system to fault the pages in as for a write, without writing: nothing the window draws
+    // meanwhile is touched. A surface freed meanwhile makes the call fail or fault in pages of whatever
+    // took its place, which writes nothing either; a system without the request refuses it, and the
+    // first fill pays as before.
+    std::thread([begin, end] { madvise(reinterpret_cast<void *>(begin), end - begin, MADV_POPULATE_WRITE); }).detach();
 }
 
 void deleteInTurns(QWidget *window, const QList<QWidget *> &parts)

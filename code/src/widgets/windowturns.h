@@ -46,6 +46,15 @@ constexpr int kFirstPaintPatienceMs = 500;
 // the window named "vxSurfacePreparer" until the last band.
 void prepareSurfaceInSlices(QWidget *window, int bands = 8);
 
+// A window shown as it is made (a dialog made and shown in one action) cannot wait for the bands: its
+// first drawing comes a round trip after the show. prepareSurfaceAside makes the surface at the window's
+// size at once and has a thread of its own fault its pages in while the window's thread goes on to that
+// drawing, which then finds them in place (each fault of a fresh page, zeroed by the system, is the
+// bulk of a first fill). The pages' contents are left alone, so the drawing may overlap the thread's
+// work. For a window on show with its native window made (its showEvent); does nothing for one whose
+// surface already has its size.
+void prepareSurfaceAside(QWidget *window);
+
 // A closed window of many widgets takes tens of milliseconds to delete: each widget leaves the style
 // sheet's caches and the focus chain, and a native child goes back to the display server. Deleted at
 // once, it holds the window's loop all that time. deleteInTurns hides the window, then deletes the

@@ -256,6 +256,25 @@ QByteArray fleetWithOddValues()
     return QJsonDocument(root).toJson();
 }
 
+
+// Enters copy mode with channels 1 and 2 and the one setting box ticked in the channel picker; false
+// when the picker did not come up.
+bool copyToChannelsOneAndTwo(CAdvCfgDlg *dlg, const QString &settingBox)
+{
+    bool picked = false;
+    QTimer::singleShot(0, dlg, [dlg, settingBox, &picked] {
+        CChannelListDlg *picker = dlg->channelPicker();
+        if (!picker || !picker->isVisible())
+            return;
+        picker->channelBox(0)->click(); // channel 1
+        picker->channelBox(1)->click(); // channel 2
+        picker->findChild<QCheckBox *>(settingBox)->click();
+        picked = true;
+        picker->saveButton()->click();
+    });
+    dlg->on_oCopyBtn_clicked();
+    return picked;
+}
 } // namespace
 
 void TestAdvUntouched::init()
@@ -451,18 +470,7 @@ void TestAdvUntouched::copyToKeepsHiddenFieldsOfTheTargets()
     QCOMPARE(recordInt32(first, 168), 12);
     CAdvCfgDlg *dlg = open(ip, 101, 4);
     QVERIFY(dlg);
-    bool picked = false;
-    QTimer::singleShot(0, dlg, [&] {
-        CChannelListDlg *picker = dlg->channelPicker();
-        QVERIFY(picker && picker->isVisible());
-        picker->channelBox(0)->click(); // channel 1
-        picker->channelBox(1)->click(); // channel 2
-        picker->findChild<QCheckBox *>(QStringLiteral("oExpoChk"))->click();
-        picked = true;
-        picker->saveButton()->click();
-    });
-    dlg->on_oCopyBtn_clicked();
-    QVERIFY(picked);
+    QVERIFY(copyToChannelsOneAndTwo(dlg, QStringLiteral("oExpoChk")));
     QVERIFY(dlg->isCopyMode());
     // The device configuration page brings the dialog's own device into the batch.
     stAdvCfgType saved = dlg->getCfgType();
@@ -689,18 +697,7 @@ void TestAdvUntouched::copyToKeepsTheFieldsThePageHides()
         const QSignalBlocker quiet(brightness);
         brightness->setValue(203);
     }
-    bool picked = false;
-    QTimer::singleShot(0, dlg, [&] {
-        CChannelListDlg *picker = dlg->channelPicker();
-        QVERIFY(picker && picker->isVisible());
-        picker->channelBox(0)->click(); // channel 1
-        picker->channelBox(1)->click(); // channel 2
-        picker->findChild<QCheckBox *>(QStringLiteral("oEhanceChk"))->click();
-        picked = true;
-        picker->saveButton()->click();
-    });
-    dlg->on_oCopyBtn_clicked();
-    QVERIFY(picked);
+    QVERIFY(copyToChannelsOneAndTwo(dlg, QStringLiteral("oEhanceChk")));
     stAdvCfgType saved = dlg->getCfgType();
     CUIDeviceBean self = dlg->deviceList().first();
     dlg->saveBeanCfgByInfo(&saved, self);

@@ -3938,6 +3938,11 @@
         <source>The selected channels are of different models (%1). Upload this file to all of them?</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>These devices were left out of the upgrade template, which cannot keep their values as they are:
+%1</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CEditDevInfo</name>
@@ -7447,6 +7452,11 @@
 %1</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>These devices were left out of the package list %1, which cannot keep their values as they are:
+%2</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>CUpgradeCheck</name>
@@ -7484,6 +7494,17 @@
     </message>
     <message>
         <source>The upgrade may take some time. Do not disconnect network.</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>CUpgradeDeviceFile</name>
+    <message>
+        <source>The file would not read it back the same</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>... and %1 more</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

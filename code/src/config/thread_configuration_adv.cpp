@@ -414,51 +414,37 @@ template<class T> QByteArray overHeld(const CUIDeviceBean &oBean, const CDevShow
     return held.ok ? shown.over(held.value.record) : QByteArray();
 }
 
-// The record of the read command as the channel holds it, byte for byte; empty when the device did not
-// answer (logged with the text, %1 the address and %2 the SDK's error).
-QByteArray heldRecord(const CUIDeviceBean &oBean, unsigned command, int size, const char *failureLog)
+// A record read back from a channel: its read command, its size and the log line of a failed read
+// (%1 the address, %2 the SDK's error).
+struct HeldRead
 {
-    CDevRecord held(size);
+    unsigned command;
+    int size;
+    const char *failureLog;
+};
+
+const HeldRead kHeldMotionGrid{ORVEX_SET_MOTION_GRID - 1, ORVEX_MOTION_GRID_SIZE,
+                               "Dev(addr:%1) ORVEX_GetDevConfig-MotionGrid failed, ErrorCode:%2"};
+const HeldRead kHeldMotionAreas{ORVEX_SET_MOTION_AREA - 1, ORVEX_MOTION_AREA_LIST_SIZE,
+                                "Dev(addr:%1) ORVEX_GetDevConfig-MotionArea failed, ErrorCode:%2"};
+const HeldRead kHeldMotionMode{ORVEX_SET_MOTION_MODE - 1, ORVEX_MOTION_MODE_SIZE,
+                               "Dev(addr:%1) ORVEX_GetDevConfig-MotionType failed, ErrorCode:%2"};
+const HeldRead kHeldMotionInterval{ORVEX_SET_MOTION_INTERVAL - 1, ORVEX_MOTION_INTERVAL_SIZE,
+                                   "Dev(addr:%1) ORVEX_GetDevConfig-MotionInterval failed, ErrorCode:%2"};
+const HeldRead kHeldMotionLink{ORVEX_SET_MOTION_LINK - 1, ORVEX_MOTION_LINK_SIZE,
+                               "Dev(addr:%1) ORVEX_GetDevConfig-MotionLink failed, ErrorCode:%2"};
+const HeldRead kHeldArmingPlan{ORVEX_SET_ARMING_PLAN - 1, ORVEX_ARMING_PLAN_SIZE,
+                               "Dev(addr:%1) ORVEX_GetDevConfig-MotionPlan failed, ErrorCode:%2"};
+
+// The record as the channel holds it, byte for byte; empty when the device did not answer (logged).
+QByteArray heldRecord(const CUIDeviceBean &oBean, const HeldRead &read)
+{
+    CDevRecord held(read.size);
     quint32 error = 0;
-    if (!held.readConfig(oBean.m_lpUserID, int(oBean.m_lChannelId), command, failureLog, oBean.m_strIP, &error))
+    if (!held.readConfig(oBean.m_lpUserID, int(oBean.m_lChannelId), read.command, read.failureLog, oBean.m_strIP,
+                         &error))
         return QByteArray();
     return held.bytes();
-}
-
-QByteArray heldMotionGrid(const CUIDeviceBean &oBean)
-{
-    return heldRecord(oBean, ORVEX_SET_MOTION_GRID - 1, ORVEX_MOTION_GRID_SIZE,
-                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionGrid failed, ErrorCode:%2");
-}
-
-QByteArray heldMotionAreas(const CUIDeviceBean &oBean)
-{
-    return heldRecord(oBean, ORVEX_SET_MOTION_AREA - 1, ORVEX_MOTION_AREA_LIST_SIZE,
-                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionArea failed, ErrorCode:%2");
-}
-
-QByteArray heldMotionMode(const CUIDeviceBean &oBean)
-{
-    return heldRecord(oBean, ORVEX_SET_MOTION_MODE - 1, ORVEX_MOTION_MODE_SIZE,
-                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionType failed, ErrorCode:%2");
-}
-
-QByteArray heldMotionInterval(const CUIDeviceBean &oBean)
-{
-    return heldRecord(oBean, ORVEX_SET_MOTION_INTERVAL - 1, ORVEX_MOTION_INTERVAL_SIZE,
-                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionInterval failed, ErrorCode:%2");
-}
-
-QByteArray heldMotionLink(const CUIDeviceBean &oBean)
-{
-    return heldRecord(oBean, ORVEX_SET_MOTION_LINK - 1, ORVEX_MOTION_LINK_SIZE,
-                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionLink failed, ErrorCode:%2");
-}
-
-QByteArray heldArmingPlan(const CUIDeviceBean &oBean)
-{
-    return heldRecord(oBean, ORVEX_SET_ARMING_PLAN - 1, ORVEX_ARMING_PLAN_SIZE,
-                      "Dev(addr:%1) ORVEX_GetDevConfig-MotionPlan failed, ErrorCode:%2");
 }
 
 // The shown fields over the record held; empty when the record was not read.
@@ -468,11 +454,11 @@ QByteArray shownOverHeld(const CDevShownFields &shown, const QByteArray &held)
 }
 
 // The records read one after the other; empty when any of them was not read (the rest are not asked).
-QByteArray heldRecords(const CUIDeviceBean &oBean, std::initializer_list<QByteArray (*)(const CUIDeviceBean &)> readers)
+QByteArray heldRecords(const CUIDeviceBean &oBean, std::initializer_list<HeldRead> reads)
 {
     QByteArray all;
-    for (auto read : readers) {
-        const QByteArray one = read(oBean);
+    for (const HeldRead &read : reads) {
+        const QByteArray one = heldRecord(oBean, read);
         if (one.isEmpty())
             return QByteArray();
         all += one;
@@ -1024,7 +1010,7 @@ void CCfgCenterThread::onReadyModifyNVRMotionShown(const CDevShownFields &oShown
     if (recordsFit(oBean.m_strIP, "modify motion detection",
                    {{oShown.record(), ORVEX_MOTION_GRID_SIZE + ORVEX_ARMING_PLAN_SIZE + ORVEX_MOTION_LINK_SIZE}})) {
         job.fnRun = [this, oShown](CUIDeviceBean &bean) {
-            const QByteArray held = heldRecords(bean, {heldMotionGrid, heldArmingPlan, heldMotionLink});
+            const QByteArray held = heldRecords(bean, {kHeldMotionGrid, kHeldArmingPlan, kHeldMotionLink});
             bool bResult = false;
             if (held.isEmpty())
                 bean.m_lOperateStatus = OPERATE_FAILED;
@@ -1045,8 +1031,8 @@ void CCfgCenterThread::onReadyModifyIPCMotionShown(const CDevShownFields &oShown
         ORVEX_MOTION_AREA_LIST_SIZE + ORVEX_MOTION_GRID_SIZE + ORVEX_MOTION_MODE_SIZE + ORVEX_MOTION_INTERVAL_SIZE +
             ORVEX_ARMING_PLAN_SIZE,
         [](const CUIDeviceBean &bean) {
-            return heldRecords(bean,
-                               {heldMotionAreas, heldMotionGrid, heldMotionMode, heldMotionInterval, heldArmingPlan});
+            return heldRecords(
+                bean, {kHeldMotionAreas, kHeldMotionGrid, kHeldMotionMode, kHeldMotionInterval, kHeldArmingPlan});
         },
         modifyIPCMotionTask);
 }
@@ -1339,7 +1325,7 @@ bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
             const CDevShownFields modeShown = isRecorderType(oBean.m_lDevType)
                                                   ? CDevShownFields(job.abySettings)
                                                   : CDevMotionType::fieldsWritten(job.abySettings);
-            const QByteArray mode = shownOverHeld(modeShown, heldMotionMode(oBean));
+            const QByteArray mode = shownOverHeld(modeShown, heldRecord(oBean, kHeldMotionMode));
             const bool bMode =
                 !mode.isEmpty() && setConfig(oBean, ORVEX_SET_MOTION_MODE, mode, 0, ORVEX_MOTION_MODE_SIZE);
             record(bMode);
@@ -1351,19 +1337,20 @@ bool copyCfgTask(CUIDeviceBean &oBean, const stCopyJob &job)
             }
             const int32_t copiedMode = int32At(job.abySettings, 0);
             if (copiedMode == 1 && block.size() == ORVEX_MOTION_GRID_SIZE) {
-                const QByteArray grid =
-                    shownOverHeld(CDevMotionGrid::fieldsWritten(block, oBean.m_lDevType), heldMotionGrid(oBean));
+                const QByteArray grid = shownOverHeld(CDevMotionGrid::fieldsWritten(block, oBean.m_lDevType),
+                                                      heldRecord(oBean, kHeldMotionGrid));
                 record(!grid.isEmpty() && setConfig(oBean, ORVEX_SET_MOTION_GRID, grid, 0, ORVEX_MOTION_GRID_SIZE));
             } else if (copiedMode == 0 && block.size() == ORVEX_MOTION_AREA_LIST_SIZE) {
-                const QByteArray areas = shownOverHeld(CDevMotionAreas::fieldsWritten(block), heldMotionAreas(oBean));
+                const QByteArray areas =
+                    shownOverHeld(CDevMotionAreas::fieldsWritten(block), heldRecord(oBean, kHeldMotionAreas));
                 record(!areas.isEmpty() &&
                        setConfig(oBean, ORVEX_SET_MOTION_AREA, areas, 0, ORVEX_MOTION_AREA_LIST_SIZE));
             }
             break;
         }
         case 8: {
-            const QByteArray plan =
-                shownOverHeld(CDevArmingPlan::fieldsWritten(block, oBean.m_lDevType), heldArmingPlan(oBean));
+            const QByteArray plan = shownOverHeld(CDevArmingPlan::fieldsWritten(block, oBean.m_lDevType),
+                                                  heldRecord(oBean, kHeldArmingPlan));
             record(!plan.isEmpty() && setConfig(oBean, ORVEX_SET_ARMING_PLAN, plan, 0, ORVEX_ARMING_PLAN_SIZE));
             break;
         }

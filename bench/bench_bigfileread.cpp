@@ -42,18 +42,6 @@ constexpr int kDevices = 200;
 constexpr int kRows = 100000;
 constexpr double kMemoryGoalMb = 100.0;
 
-void resetPeak()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
-
-QString serialOf(int index)
-{
-    return QStringLiteral("GEN%1").arg(index, 8, 10, QLatin1Char('0'));
-}
-
 QString macOf(int index)
 {
     return QStringLiteral("025A00%1").arg(index, 6, 16, QLatin1Char('0')).toUpper();

@@ -47,19 +47,6 @@ constexpr int kRows = 100000;
 constexpr double kMemoryGoalMb = 100.0;
 constexpr double kStallGoalMs = 16.0;
 
-// Starts the peak (VmHWM) over from the resident set now, so that the peak read later is the import's.
-void resetPeak()
-{
-    QFile file(QStringLiteral("/proc/self/clear_refs"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write("5");
-}
-
-QString serialOf(int index)
-{
-    return QStringLiteral("GEN%1").arg(index, 8, 10, QLatin1Char('0'));
-}
-
 QString textOf(int index)
 {
     return QStringLiteral("Gate %1, North").arg(index);

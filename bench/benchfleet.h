@@ -30,6 +30,20 @@ inline qint64 statusBytes(const char *field)
     return 0;
 }
 
+// Starts the peak (VmHWM) over from the resident set now, so that the peak read later is what came after.
+inline void resetPeak()
+{
+    QFile file(QStringLiteral("/proc/self/clear_refs"));
+    if (file.open(QIODevice::WriteOnly))
+        file.write("5");
+}
+
+// The serial number the benchmarks give the index-th device of their files and fleets.
+inline QString serialOf(int index)
+{
+    return QStringLiteral("GEN%1").arg(index, 8, 10, QLatin1Char('0'));
+}
+
 // Loads a fleet of count generated devices (user "admin", password "123456") from firstIp on, every
 // call taking latencyMs; true when the stand-in holds exactly them.
 inline bool loadGeneratedFleet(int count, const char *firstIp, int latencyMs)
